@@ -1,0 +1,30 @@
+#pragma once
+// MD5 (RFC 1321). Used for the machine id of the system information.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vlm {
+
+class Md5 {
+ public:
+  using Digest = std::array<uint8_t, 16>;
+  Md5();
+  void Update(const void* data, size_t size);
+  void Update(std::string_view text) { Update(text.data(), text.size()); }
+  Digest Final();  // the object must not be updated again afterwards
+
+  static Digest Of(std::string_view text);
+  static std::string HexOf(std::string_view text);  // 32 lower-case hex digits
+
+ private:
+  void Block(const uint8_t* block);
+  uint32_t state_[4];
+  uint64_t length_ = 0;  // bytes seen
+  uint8_t buffer_[64];
+  size_t buffered_ = 0;
+};
+
+}  // namespace vlm

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "ui/controls/Geometry.h"
+
+namespace vlm::ui {
+namespace {
+
+TEST(UiScale, DesignLengthsAndFactors) {
+  EXPECT_EQ(ScaleLength(800, 96), 800);
+  EXPECT_EQ(ScaleLength(800, 144), 1200);
+  EXPECT_EQ(ScaleLength(21, 120), 26);  // 26.25 rounds down
+  EXPECT_EQ(ScaleLength(19, 120), 24);  // 23.75 rounds up
+  EXPECT_EQ(MulDivRound(-3, 1, 2), -2);  // half away from zero
+  EXPECT_EQ(MulDivRound(5, 5, 0), -1);
+  EXPECT_FLOAT_EQ(ScaleFactor(96), 1.0f);
+  EXPECT_FLOAT_EQ(ScaleFactor(144), 1.5f);
+  EXPECT_FLOAT_EQ(ScaleFactor(120), 1.25f);
+  EXPECT_FLOAT_EQ(ScaleFactor(0), 1.0f);  // no DPI reported: design size
+}
+
+TEST(UiPlace, MovesAndSizesByTheNormalImage) {
+  struct Case {
+    int x, y;
+    float s;
+    uint32_t w, h;
+    Rect want;
+  } cases[] = {
+      {10, 20, 1.5f, 100, 40, {15, 30, 165, 90}},
+      {10, 20, 1.0f, 100, 40, {10, 20, 110, 60}},
+      {731, 1, 1.25f, 33, 19, {913, 1, 954, 24}},  // 913.75 and 1.25 truncated; 41.25, 23.75 too
+      {24, 496, 1.5f, 0, 0, {36, 744, 36, 744}},   // no normal image: 0 x 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    const Rect r = PlaceRect(c.x, c.y, c.s, c.s, c.w, c.h);
+    EXPECT_EQ(r, c.want);
+  }
+}
+
+TEST(UiImageDraw, PositionScaleAndSizeScale) {
+  RectF r = ImageDrawRect(4, 28, 652, 197, 1.5f, 1.5f, 1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(r.x, 6.0f);
+  EXPECT_FLOAT_EQ(r.y, 42.0f);
+  EXPECT_FLOAT_EQ(r.w, 978.0f);
+  EXPECT_FLOAT_EQ(r.h, 295.5f);
+  // The notice background stretched by 67/50 vertically only, at 96 DPI.
+  r = ImageDrawRect(300, 369, 310, 50, 1.0f, 1.0f, 1.0f, 67.0f / 50.0f);
+  EXPECT_FLOAT_EQ(r.y, 369.0f);
+  EXPECT_FLOAT_EQ(r.w, 310.0f);
+  EXPECT_FLOAT_EQ(r.h, 67.0f);
+}
+
+TEST(UiMoveAnchored, AnchorsAndScaledSize) {
+  const Rect current{10, 10, 110, 50};  // 100 x 40
+  struct Case {
+    const char* name;
+    int l, t, r, b;
+    float s;
+    Rect want;
+  } cases[] = {
+      {"right and bottom keep the scaled size", -1, -1, 557, 456, 1.5f, {407, 396, 557, 456}},
+      {"right and bottom at 1.0", -1, -1, 557, 456, 1.0f, {457, 416, 557, 456}},
+      {"all four", 64, 90, 334, 190, 1.5f, {64, 90, 334, 190}},
+      {"left and top only", 97, 358, -1, -1, 1.0f, {97, 358, 197, 398}},
+      {"right only keeps the vertical extent", -1, -1, 639, -1, 1.0f, {539, 10, 639, 50}},
+      {"nothing set", -1, -1, -1, -1, 2.0f, {10, 10, 110, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AnchoredRect(current, c.l, c.t, c.r, c.b, c.s, c.s), c.want);
+  }
+}
+
+TEST(UiProgress, FillWidth) {
+  EXPECT_EQ(ProgressFillWidth(50, 0, 100, 300), 150u);
+  EXPECT_EQ(ProgressFillWidth(0, 0, 100, 300), 0u);
+  EXPECT_EQ(ProgressFillWidth(100, 0, 100, 300), 300u);
+  EXPECT_EQ(ProgressFillWidth(15, 10, 20, 300), 150u);
+  // At 1.5 the 150 image pixels are drawn 225 wide.
+  EXPECT_FLOAT_EQ(ImageDrawRect(0, 0, 150, 20, 1.5f, 1.5f, 1, 1).w, 225.0f);
+  EXPECT_FLOAT_EQ(ImageDrawRect(0, 0, 150, 20, 1.5f, 1.5f, 1, 1).h, 30.0f);
+  // Broken ranges never divide by zero nor draw beyond the image.
+  EXPECT_EQ(ProgressFillWidth(5, 7, 7, 300), 0u);
+  EXPECT_EQ(ProgressFillWidth(-1, 0, 100, 300), 300u);
+  EXPECT_EQ(ProgressFillWidth(100000, 0, 100000, 4000), 4000u);  // 32-bit product would overflow
+}
+
+TEST(UiProgress, RepaintThrottle) {
+  EXPECT_TRUE(ProgressNeedsPaint(10, -2, 0, 0));          // first paint
+  EXPECT_FALSE(ProgressNeedsPaint(10, 10, 5900, 5000));   // same position within a second
+  EXPECT_FALSE(ProgressNeedsPaint(10, 10, 6000, 5000));
+  EXPECT_TRUE(ProgressNeedsPaint(10, 10, 6001, 5000));    // after a second
+  EXPECT_TRUE(ProgressNeedsPaint(11, 10, 5001, 5000));    // a new position at once
+  EXPECT_TRUE(ProgressNeedsPaint(10, 10, 500, 0xFFFFF000u));  // timer wrap: 0x1100 ms passed
+}
+
+TEST(UiListBox, DesignRectMarkerAndRowHeight) {
+  const Rect row{0, 27, 288, 54};
+  EXPECT_EQ(RowDesignRect(row, 1.0f, 1.0f), row);
+  EXPECT_EQ(RowDesignRect(row, 1.5f, 1.5f), (Rect{0, 18, 192, 36}));
+  EXPECT_EQ(RowDesignRect({1, 28, 289, 55}, 1.5f, 1.5f), (Rect{0, 18, 192, 36}));
+  EXPECT_EQ(MarkerLeft(192, 0, 30, 1.0f), 162);
+  EXPECT_EQ(MarkerLeft(192, -4, 30, 1.5f), 143);
+  EXPECT_EQ(ListRowHeight(12), 18);
+  EXPECT_EQ(ListRowHeight(13), 19);
+  EXPECT_EQ(ListRowHeight(-1), 0);
+}
+
+TEST(UiSplash, CentredOnTheScreen) {
+  EXPECT_EQ(SplashPosition(1920, 1080, 640, 480), (Point{640, 300}));
+  EXPECT_EQ(SplashPosition(1366, 768, 640, 480), (Point{363, 144}));
+  EXPECT_EQ(SplashPosition(600, 400, 640, 480), (Point{-20, -40}));  // larger than the screen
+  EXPECT_EQ(SplashPosition(601, 401, 640, 480), (Point{-19, -39}));
+}
+
+}  // namespace
+}  // namespace vlm::ui

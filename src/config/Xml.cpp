@@ -1,0 +1,508 @@
+#include "config/Xml.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "app/MessageBoxes.h"
+#include "base/Utf.h"
+#include "config/Scramble.h"
+#include "platform/Platform.h"
+
+namespace vlm {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Tree helpers
+
+XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) {
+  auto* n = new XmlNode;
+  n->kind = kind;
+  if (parent) {
+    n->document = parent->kind == XmlNodeKind::Document ? parent : parent->document;
+    n->parent = parent;
+    n->previousSibling = parent->lastChild;
+    if (parent->lastChild)
+      parent->lastChild->nextSibling = n;
+    else
+      parent->firstChild = n;
+    parent->lastChild = n;
+  }
+  return n;
+}
+
+void DestroyAttributes(XmlAttribute* a) {
+  while (a) {
+    XmlAttribute* next = a->next;
+    delete a;
+    a = next;
+  }
+}
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsAscii(std::string_view s) {
+  // Eight bytes at a time: the common configuration file is plain ASCII.
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+// ASCII is the same in UTF-8 and in every ANSI code page, so plain files skip the conversions.
+std::string ToAnsi(std::string_view utf8) { return IsAscii(utf8) ? std::string(utf8) : Utf8ToAnsi(utf8); }
+std::string ToUtf8(std::string_view ansi) { return IsAscii(ansi) ? std::string(ansi) : AnsiToUtf8(ansi); }
+
+// ---------------------------------------------------------------------------------------------
+// The reader
+
+enum class Tok {
+  End, DeclOpen, CommentOpen, EndTagOpen, TagOpen, TagClose, EmptyClose, DeclClose, CommentClose,
+  Equals, Quoted, Word
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  void Parse(XmlNode* doc) {
+    SkipDeclaration();
+    std::vector<XmlNode*> open;  // elements whose content list is being read
+    for (;;) {
+      XmlNode* parent = open.empty() ? doc : open.back();
+      const Tok t = Peek();
+      if (t == Tok::TagOpen) {
+        ++p_;
+        if (XmlNode* e = ReadElementHead(parent)) {
+          if (wantsContent_) open.push_back(e);  // its content list comes next
+          continue;
+        }
+        // No element after "<": the "<" stays consumed and the list ends.
+      } else if (t == Tok::CommentOpen) {
+        p_ += 4;
+        const char* close = Find("-->");
+        XmlNode* c = NewNode(XmlNodeKind::Comment, parent);
+        c->text.emplace(p_, close - p_);
+        p_ = close == end_ ? end_ : close + 3;
+        continue;
+      }
+      // Any other token ends the list without being consumed.
+      if (open.empty()) return;  // what follows the document's content is ignored
+      XmlNode* e = open.back();
+      open.pop_back();
+      ReadEndTag(e);
+    }
+  }
+
+ private:
+  size_t Left() const { return static_cast<size_t>(end_ - p_); }
+  bool At(const char* s, size_t n) const { return Left() >= n && std::memcmp(p_, s, n) == 0; }
+
+  Tok Peek() {
+    while (p_ < end_ && IsWhite(*p_)) ++p_;
+    if (p_ == end_) return Tok::End;
+    switch (*p_) {
+      case '<':
+        if (At("<?xml", 5)) return Tok::DeclOpen;
+        if (At("<!--", 4)) return Tok::CommentOpen;
+        if (At("</", 2)) return Tok::EndTagOpen;
+        return Tok::TagOpen;
+      case '>':
+        return Tok::TagClose;
+      case '/':
+        return At("/>", 2) ? Tok::EmptyClose : Tok::Word;
+      case '?':
+        return At("?>", 2) ? Tok::DeclClose : Tok::Word;
+      case '-':
+        return At("-->", 3) ? Tok::CommentClose : Tok::Word;
+      case '=':
+        return Tok::Equals;
+      case '"':
+        return Tok::Quoted;
+      default:
+        return Tok::Word;
+    }
+  }
+
+  // The word at the cursor (after Peek gave Word). A word that would be empty, because a stray
+  // delimiter stands at the cursor, takes that one byte so the reader always advances.
+  std::string_view ReadWord() {
+    const char* s = p_;
+    const char* q = p_;
+    while (q < end_) {
+      const char c = *q;
+      if (IsWhite(c) || c == '<' || c == '>' || c == '/' || c == '?' || c == '=' || c == '"') break;
+      if (c == '-' && q + 1 < end_ && q[1] == '-') break;
+      ++q;
+    }
+    if (q == s) ++q;
+    p_ = q;
+    return {s, static_cast<size_t>(q - s)};
+  }
+
+  // The content of the quoted string at the cursor; one without its closing quote runs to the end.
+  std::string_view ReadQuoted() {
+    const char* s = p_ + 1;
+    const char* q = static_cast<const char*>(std::memchr(s, '"', static_cast<size_t>(end_ - s)));
+    if (!q) q = end_;
+    p_ = q == end_ ? end_ : q + 1;
+    return {s, static_cast<size_t>(q - s)};
+  }
+
+  const char* Find(const char* needle) const {
+    const size_t n = std::strlen(needle);
+    const char* q = std::search(p_, end_, needle, needle + n);
+    return q;
+  }
+
+  void SkipToken(Tok t) {
+    switch (t) {
+      case Tok::End: return;
+      case Tok::DeclOpen: p_ += 5; return;
+      case Tok::CommentOpen: p_ += 4; return;
+      case Tok::EndTagOpen: case Tok::EmptyClose: case Tok::DeclClose: p_ += 2; return;
+      case Tok::CommentClose: p_ += 3; return;
+      case Tok::TagOpen: case Tok::TagClose: case Tok::Equals: p_ += 1; return;
+      case Tok::Quoted: ReadQuoted(); return;
+      case Tok::Word: ReadWord(); return;
+    }
+  }
+
+  // Everything up to and including the first "?>" outside a quoted string is the declaration;
+  // its contents are not looked at. Without one the whole text is skipped.
+  void SkipDeclaration() {
+    for (;;) {
+      const Tok t = Peek();
+      if (t == Tok::End) return;
+      SkipToken(t);
+      if (t == Tok::DeclClose) return;
+    }
+  }
+
+  // After the "<": the name, the attributes and what closes the start tag. Returns the element
+  // (appended to parent), or null when no name follows. wantsContent_ tells whether the
+  // element's content list comes next.
+  XmlNode* ReadElementHead(XmlNode* parent) {
+    wantsContent_ = false;
+    if (Peek() != Tok::Word) return nullptr;
+    XmlNode* e = NewNode(XmlNodeKind::Element, parent);
+    e->name.emplace(ReadWord());
+    int count = 0;
+    while (Peek() == Tok::Word) {
+      std::string_view name = ReadWord();
+      std::optional<std::string_view> value;
+      if (Peek() == Tok::Equals) {
+        ++p_;
+        if (Peek() == Tok::Quoted) value = ReadQuoted();
+      }
+      if (count < kXmlMaxAttributes) {
+        XmlAppendAttribute(e, name, value);
+        ++count;
+      }
+    }
+    const Tok t = Peek();
+    if (t == Tok::EmptyClose) {
+      p_ += 2;
+      return e;
+    }
+    if (t != Tok::TagClose) return e;  // ends here; the token stays for the parent's list
+    ++p_;
+    const Tok next = Peek();
+    if (next == Tok::End) return e;
+    if (next == Tok::EndTagOpen) {
+      ReadEndTag(e);
+      return e;
+    }
+    if (next == Tok::Word)
+      e->text.emplace(ReadWord());
+    else if (next == Tok::Quoted)
+      e->text.emplace(ReadQuoted());
+    wantsContent_ = true;
+    return e;
+  }
+
+  // Two bytes are taken for the "</" whatever stands there; a matching name and ">" are
+  // consumed, a mismatched end tag is let pass.
+  void ReadEndTag(XmlNode* e) {
+    p_ += std::min<size_t>(2, Left());
+    if (Peek() != Tok::Word) return;
+    const std::string_view name = ReadWord();
+    if (e->name && name == *e->name && Peek() == Tok::TagClose) ++p_;
+  }
+
+  const char* p_;
+  const char* end_;
+  bool wantsContent_ = false;
+};
+
+std::string Scrambled(std::string bytes, XmlScramble scramble, uint32_t key) {
+  if (scramble == XmlScramble::Fixed)
+    ScrambleBytes(bytes.data(), bytes.data(), bytes.size());
+  else if (scramble == XmlScramble::Keyed)
+    ScrambleBytesKeyed(bytes.data(), bytes.data(), bytes.size(), key);
+  return bytes;
+}
+
+std::string_view DropBom(std::string_view s) {
+  if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  return s;
+}
+
+std::string_view UpToZero(std::string_view s) {
+  const size_t z = s.find('\0');
+  return z == std::string_view::npos ? s : s.substr(0, z);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+// -----------------------------------------------------------------------------------------------
+
+void XmlDestroy(XmlNode* node) {
+  // Children are spliced in front of the work list so that no depth of nesting needs stack.
+  XmlNode* work = node;
+  while (work) {
+    XmlNode* n = work;
+    work = n->nextSibling;
+    if (n->firstChild) {
+      n->lastChild->nextSibling = work;
+      work = n->firstChild;
+    }
+    DestroyAttributes(n->firstAttribute);
+    delete n;
+  }
+}
+
+XmlDocument XmlCreateDocument() {
+  XmlNode* d = NewNode(XmlNodeKind::Document, nullptr);
+  d->document = d;
+  return XmlDocument(d);
+}
+
+XmlNode* XmlAppendElement(XmlNode* parent, std::optional<std::string_view> name,
+                          std::optional<std::string_view> text) {
+  if (!parent) return nullptr;
+  XmlNode* e = NewNode(XmlNodeKind::Element, parent);
+  if (name) e->name.emplace(*name);
+  if (text) e->text.emplace(*text);
+  return e;
+}
+
+XmlAttribute* XmlAppendAttribute(XmlNode* element, std::string_view name, std::optional<std::string_view> value) {
+  if (!element) return nullptr;
+  auto* a = new XmlAttribute;
+  a->name.assign(name);
+  if (value) a->value.emplace(*value);
+  a->document = element->document;
+  a->owner = element;
+  a->previous = element->lastAttribute;
+  if (element->lastAttribute)
+    element->lastAttribute->next = a;
+  else
+    element->firstAttribute = a;
+  element->lastAttribute = a;
+  return a;
+}
+
+void XmlSetParam(XmlNode* element, std::string_view name, std::string_view value) {
+  if (!element) return;
+  DestroyAttributes(element->firstAttribute);
+  element->firstAttribute = element->lastAttribute = nullptr;
+  XmlAppendAttribute(element, "name", name);
+  XmlAppendAttribute(element, "value", value);
+}
+
+const XmlNode* XmlFirstChildElement(const XmlNode* node, std::string_view name) {
+  if (!node) return nullptr;
+  for (const XmlNode* c = node->firstChild; c; c = c->nextSibling)
+    if (c->kind == XmlNodeKind::Element && c->name && *c->name == name) return c;
+  return nullptr;
+}
+
+XmlNode* XmlFirstChildElement(XmlNode* node, std::string_view name) {
+  return const_cast<XmlNode*>(XmlFirstChildElement(static_cast<const XmlNode*>(node), name));
+}
+
+const XmlNode* XmlNextSiblingElement(const XmlNode* node, std::string_view name) {
+  if (!node) return nullptr;
+  for (const XmlNode* c = node->nextSibling; c; c = c->nextSibling)
+    if (c->kind == XmlNodeKind::Element && c->name && *c->name == name) return c;
+  return nullptr;
+}
+
+const std::string* XmlGetAttribute(const XmlNode* element, std::string_view name) {
+  if (!element) return nullptr;
+  for (const XmlAttribute* a = element->firstAttribute; a; a = a->next)
+    if (a->name == name) return a->value ? &*a->value : nullptr;
+  return nullptr;
+}
+
+const std::string* XmlFindParam(const XmlNode* node, std::string_view elementName, std::string_view paramName) {
+  if (!node) return nullptr;
+  // Pre-order walk of the subtree below node without recursion.
+  const XmlNode* n = node->firstChild;
+  while (n) {
+    if (n->kind == XmlNodeKind::Element && n->name && *n->name == elementName) {
+      const std::string* name = XmlGetAttribute(n, "name");
+      if (name && *name == paramName)
+        if (const std::string* value = XmlGetAttribute(n, "value")) return value;
+    }
+    if (n->firstChild) {
+      n = n->firstChild;
+      continue;
+    }
+    while (n != node && !n->nextSibling) n = n->parent;
+    if (n == node) break;
+    n = n->nextSibling;
+  }
+  return nullptr;
+}
+
+bool XmlFindParamInt(const XmlNode* node, std::string_view elementName, std::string_view paramName, int& number) {
+  const std::string* v = XmlFindParam(node, elementName, paramName);
+  if (!v) return false;
+  number = AtoiLike(std::string_view(*v));
+  return true;
+}
+
+bool XmlFindParamString(const XmlNode* node, size_t size, std::string_view elementName, std::string_view paramName,
+                        std::string& out) {
+  if (size == 0) return false;
+  const std::string* v = XmlFindParam(node, elementName, paramName);
+  if (!v) return false;
+  out.assign(*v, 0, std::min(v->size(), size - 1));
+  return true;
+}
+
+XmlDocument XmlParseAnsi(std::string_view ansi) {
+  try {
+    XmlDocument doc = XmlCreateDocument();
+    Reader(UpToZero(ansi)).Parse(doc.get());
+    return doc;
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the partly built tree went with the unique_ptr
+  }
+}
+
+XmlDocument XmlParseBuffer(const void* bytes, size_t length) {
+  if (!bytes && length) return nullptr;
+  try {
+    std::string_view utf8 = DropBom(UpToZero(std::string_view(static_cast<const char*>(bytes), length)));
+    return XmlParseAnsi(ToAnsi(utf8));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+XmlDocument XmlLoadFile(const std::string& path, XmlScramble scramble, uint32_t key) {
+  auto bytes = Sys().files->ReadFile(path);
+  if (!bytes || bytes->empty()) return nullptr;
+  std::string text = Scrambled(std::string(bytes->begin(), bytes->end()), scramble, key);
+  std::string_view body = DropBom(text);
+  if (scramble == XmlScramble::Keyed && body.substr(0, std::strlen(kXmlDeclarationUtf8)) != kXmlDeclarationUtf8) {
+    ShowBox(kXmlDamagedPlayerListText, kXmlDamagedPlayerListCaption, false);
+    body = {};
+  }
+  return XmlParseBuffer(body.data(), body.size());
+}
+
+XmlDocument XmlLoadFile(const std::u16string& path, XmlScramble scramble, uint32_t key) {
+  return XmlLoadFile(Sys().codePage->ToAnsi(path), scramble, key);
+}
+
+std::string XmlWriteText(const XmlNode* document, std::u16string_view encoding) {
+  std::string out;
+  std::string enc = Sys().codePage->ToAnsi(encoding);
+  if (enc.size() > 255) enc.resize(255);
+  out += "<?xml version=\"1.0\" encoding=\"";
+  out += enc;
+  out += "\"?>\n";
+  if (!document) return out;
+
+  auto tabs = [&out](int depth) { out.append(static_cast<size_t>(depth), '\t'); };
+  auto closeTag = [&out](const XmlNode* e) {
+    out += "</";
+    if (e->name) out += *e->name;
+    out += '>';
+  };
+  const XmlNode* n = document->firstChild;
+  int depth = 0;
+  while (n) {
+    if (n->kind == XmlNodeKind::Comment) {
+      // A comment stands at the end of the line before it.
+      if (!out.empty()) out.pop_back();
+      out += "\t<!--";
+      if (n->text) out += *n->text;
+      out += "-->\n";
+    } else {
+      tabs(depth);
+      out += '<';
+      if (n->name) out += *n->name;
+      for (const XmlAttribute* a = n->firstAttribute; a; a = a->next) {
+        out += ' ';
+        out += a->name;
+        if (a->value) {  // an attribute read without a value is written back without one
+          out += "=\"";
+          out += *a->value;
+          out += '"';
+        }
+      }
+      if (n->text) {
+        out += '>';
+        out += *n->text;
+        closeTag(n);
+        out += '\n';
+      } else if (n->firstChild) {
+        out += ">\n";
+        n = n->firstChild;
+        ++depth;
+        continue;
+      } else {
+        out += "/>\n";
+      }
+    }
+    while (n && !n->nextSibling) {
+      n = n->parent;
+      if (!n || n == document) {
+        n = nullptr;
+        break;
+      }
+      --depth;
+      tabs(depth);
+      closeTag(n);
+      out += '\n';
+    }
+    if (n) n = n->nextSibling;
+  }
+  return out;
+}
+
+bool XmlSaveFile(const std::string& path, const XmlNode* document, std::u16string_view encoding,
+                 XmlScramble scramble, uint32_t key) {
+  if (path.empty() || !document) return false;
+  // A file whose folder is missing cannot be opened: nothing is written and nothing is said.
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !Sys().files->IsDirectory(folder)) return true;
+  const std::string bytes = Scrambled(ToUtf8(XmlWriteText(document, encoding)), scramble, key);
+  if (!Sys().files->WriteFileAtomic(path, std::vector<uint8_t>(bytes.begin(), bytes.end())))
+    ShowBox(u"ファイルを書き込めませんでした。\n" + Sys().codePage->ToWide(path), u"Error", true);
+  return true;
+}
+
+bool XmlSaveFile(const std::u16string& path, const XmlNode* document, std::u16string_view encoding,
+                 XmlScramble scramble, uint32_t key) {
+  if (path.empty()) return false;
+  return XmlSaveFile(Sys().codePage->ToAnsi(path), document, encoding, scramble, key);
+}
+
+}  // namespace vlm

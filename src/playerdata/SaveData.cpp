@@ -190,9 +190,7 @@ bool SaveDataManager::DeleteSlotFiles(int slot) {
   return true;
 }
 
-std::u16string SaveDataManager::CharacterName(int slot) const {
-  const uint8_t* image = Buffer(slot);
-  if (!image) return kNoCharacterName;
+std::u16string ListedCharacterName(const uint8_t* image) {
   const uint8_t first = image[kFirstIndexOffset];
   const uint8_t second = image[kSecondIndexOffset];
   if (first < kRecordCount && HasCharacterName(image, first)) return CharacterNameOf(image, first);
@@ -204,13 +202,19 @@ std::u16string SaveDataManager::CharacterName(int slot) const {
   return kNoCharacterName;
 }
 
-std::u16string SaveDataManager::TrialCharacterName() const {
-  const uint8_t* image = Buffer(kTrialSlot);
+std::u16string EasyPlayCharacterName(const uint8_t* image) {
   const uint8_t first = image[kFirstIndexOffset];
   if (first < kRecordCount && HasCharacterName(image, first)) return CharacterNameOf(image, first);
   for (size_t k = 0; k < kRecordCount; ++k)
     if (HasCharacterName(image, k)) return CharacterNameOf(image, k);
   return kNoCharacterName;
 }
+
+std::u16string SaveDataManager::CharacterName(int slot) const {
+  const uint8_t* image = Buffer(slot);
+  return image ? ListedCharacterName(image) : kNoCharacterName;
+}
+
+std::u16string SaveDataManager::TrialCharacterName() const { return EasyPlayCharacterName(Buffer(kTrialSlot)); }
 
 }  // namespace vlm

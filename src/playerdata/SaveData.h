@@ -51,6 +51,14 @@ std::u16string SaveDataName(const uint8_t* field, size_t fieldSize);
 
 inline constexpr char16_t kNoCharacterName[] = u"キャラ未作成";
 
+// The name shown for a registered player, from a whole unscrambled image (kSize bytes): the
+// first record index's character name, else the second's, else the first record in order with
+// a character name or a second name; "キャラ未作成" when there is none.
+std::u16string ListedCharacterName(const uint8_t* image);
+// The shorter rule of the easy-play row: the first record index's character name, else the first
+// character name of the records in order.
+std::u16string EasyPlayCharacterName(const uint8_t* image);
+
 // One buffer per player slot (0..8) and one for the easy-play account (9).
 class SaveDataManager {
  public:

@@ -1,0 +1,274 @@
+// vlmdriver: what the Wine tests use to act and look inside the prefix as a user or a peer
+// program would: make startup tokens, hold the launcher's mutexes, stand in for a running
+// launcher window, list windows and controls with their texts, read and answer message boxes,
+// click controls and send messages. Output is UTF-8, one record a line.
+//
+//   vlmdriver token [--age MS]
+//   vlmdriver hold [--window] [--seconds N] NAME...   (NAME: startlock, launcher, slot1..slot4 or a literal name)
+//   vlmdriver windows
+//   vlmdriver controls HWND
+//   vlmdriver wait-window CLASS [TITLE] [--timeout S]
+//   vlmdriver box [--timeout S] [--pid PID] [--no-press]  (prints caption and text of a message box, presses OK)
+//   vlmdriver no-box SECONDS [--pid PID]             (exit 0 when no message box appears in that time)
+//   vlmdriver click HWND ID
+//   vlmdriver send HWND MSG WPARAM LPARAM
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/InstanceControl.h"
+#include "app/StartupToken.h"
+#include "base/Utf.h"
+#include "platform/Handles_win.h"
+
+namespace {
+using vlm::win::U16;
+using vlm::win::W;
+
+void PrintLine(const std::u16string& line) {
+  std::string utf8 = vlm::Utf16ToUtf8(line);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::u16string Hex(HWND h) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)));
+  return vlm::AsciiToU16(buf);
+}
+
+HWND ParseHwnd(const std::wstring& s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::wcstoul(s.c_str(), nullptr, 0))); }
+
+std::u16string TextOf(HWND h) {
+  wchar_t buf[4096] = {};
+  ::SendMessageTimeoutW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return U16(buf);
+}
+std::u16string ClassOf(HWND h) {
+  wchar_t buf[256] = {};
+  ::GetClassNameW(h, buf, 256);
+  return U16(buf);
+}
+
+std::u16string Escape(const std::u16string& t) {
+  std::u16string out;
+  for (char16_t c : t) {
+    if (c == u'\n') out += u"\\n";
+    else if (c == u'\r') continue;
+    else if (c == u'\t') out += u"\\t";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+std::u16string MutexName(const std::wstring& n) {
+  if (n == L"startlock") return vlm::kStartLockName;
+  if (n == L"launcher") return vlm::kLauncherMutexName;
+  if (n.size() == 5 && n.compare(0, 4, L"slot") == 0 && n[4] >= L'1' && n[4] <= L'4') return vlm::kInstanceSlotNames[n[4] - L'1'];
+  return U16(n.c_str());
+}
+
+LRESULT CALLBACK StandInProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_WINDOWPOSCHANGING) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+    if (!(pos->flags & SWP_NOZORDER) && pos->hwndInsertAfter == HWND_TOPMOST) PrintLine(u"raised");
+  }
+  return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+int Hold(const std::vector<std::wstring>& args) {
+  bool window = false;
+  DWORD seconds = 30;
+  std::vector<std::unique_ptr<vlm::NamedMutex>> held;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == L"--window") {
+      window = true;
+    } else if (args[i] == L"--seconds" && i + 1 < args.size()) {
+      seconds = static_cast<DWORD>(std::wcstoul(args[++i].c_str(), nullptr, 10));
+    } else {
+      auto m = vlm::AcquireNamedMutex(MutexName(args[i]), vlm::MutexRetry::Once);
+      if (!m) {
+        PrintLine(u"busy " + U16(args[i].c_str()));
+        return 1;
+      }
+      held.push_back(std::move(m));
+    }
+  }
+  if (window) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &StandInProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VLMLauncher.MainWindow";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    ::RegisterClassExW(&wc);
+    HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"VLM stand-in launcher", WS_OVERLAPPEDWINDOW, 50, 50, 320,
+                                  200, nullptr, nullptr, wc.hInstance, nullptr);
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+  }
+  PrintLine(u"ready");
+  const DWORD end = ::GetTickCount() + seconds * 1000;
+  while (::GetTickCount() < end) {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
+  for (auto& m : held) vlm::ReleaseAndClose(m);
+  return 0;
+}
+
+BOOL CALLBACK ListTop(HWND h, LPARAM) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(h, &pid);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "\t%lu\t%d\t", static_cast<unsigned long>(pid), ::IsWindowVisible(h) ? 1 : 0);
+  PrintLine(Hex(h) + u"\t" + ClassOf(h) + vlm::AsciiToU16(buf) + Escape(TextOf(h)));
+  return TRUE;
+}
+
+BOOL CALLBACK ListChild(HWND h, LPARAM) {
+  RECT r{};
+  ::GetWindowRect(h, &r);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%d\t", ::GetDlgCtrlID(h));
+  char rect[96];
+  std::snprintf(rect, sizeof rect, "\t%ld,%ld,%ld,%ld\t%d\t", r.left, r.top, r.right, r.bottom, ::IsWindowVisible(h) ? 1 : 0);
+  PrintLine(Hex(h) + u"\t" + vlm::AsciiToU16(buf) + ClassOf(h) + vlm::AsciiToU16(rect) + Escape(TextOf(h)));
+  return TRUE;
+}
+
+struct BoxSearch {
+  DWORD pid;
+  HWND found;
+};
+BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<BoxSearch*>(lp);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(h, &pid);
+  if ((s->pid == 0 || pid == s->pid) && ClassOf(h) == u"#32770" && ::IsWindowVisible(h) &&
+      ::GetDlgItem(h, 0xFFFF) != nullptr) {
+    s->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForBox(DWORD pid, double seconds) {
+  const DWORD end = ::GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  do {
+    BoxSearch s{pid, nullptr};
+    ::EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    ::Sleep(50);
+  } while (::GetTickCount() < end);
+  return nullptr;
+}
+
+int Box(const std::vector<std::wstring>& args, bool expectNone) {
+  double timeout = 10;
+  DWORD pid = 0;
+  bool press = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == L"--no-press") press = false;
+    else if (args[i] == L"--timeout" && i + 1 < args.size()) timeout = std::wcstod(args[++i].c_str(), nullptr);
+    else if (args[i] == L"--pid" && i + 1 < args.size()) pid = static_cast<DWORD>(std::wcstoul(args[++i].c_str(), nullptr, 10));
+    else timeout = std::wcstod(args[i].c_str(), nullptr);
+  }
+  HWND box = WaitForBox(pid, timeout);
+  if (expectNone) {
+    if (box) PrintLine(u"box\t" + Escape(TextOf(box)) + u"\t" + Escape(TextOf(::GetDlgItem(box, 0xFFFF))));
+    return box ? 1 : 0;
+  }
+  if (!box) {
+    PrintLine(u"no box");
+    return 1;
+  }
+  ::Sleep(200);  // let the box finish painting before it is read
+  DWORD ownerPid = 0;
+  ::GetWindowThreadProcessId(box, &ownerPid);
+  PrintLine(u"caption\t" + Escape(TextOf(box)));
+  PrintLine(u"text\t" + Escape(TextOf(::GetDlgItem(box, 0xFFFF))));
+  HWND owner = ::GetWindow(box, GW_OWNER);
+  PrintLine(u"owner\t" + (owner ? ClassOf(owner) : std::u16string(u"none")));
+  HWND ok = ::GetDlgItem(box, IDOK);
+  if (!ok) ok = ::GetDlgItem(box, IDCANCEL);
+  if (ok && press) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(ok), BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+  return 0;
+}
+
+int WaitWindow(const std::vector<std::wstring>& args) {
+  std::wstring cls, title;
+  double timeout = 10;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == L"--timeout" && i + 1 < args.size()) timeout = std::wcstod(args[++i].c_str(), nullptr);
+    else if (cls.empty()) cls = args[i];
+    else title = args[i];
+  }
+  const DWORD end = ::GetTickCount() + static_cast<DWORD>(timeout * 1000);
+  do {
+    HWND h = ::FindWindowW(cls.empty() ? nullptr : cls.c_str(), title.empty() ? nullptr : title.c_str());
+    if (h) {
+      PrintLine(Hex(h));
+      return 0;
+    }
+    ::Sleep(50);
+  } while (::GetTickCount() < end);
+  PrintLine(u"no window");
+  return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  try {
+    if (argc < 2) return 2;
+    std::wstring cmd = argv[1];
+    std::vector<std::wstring> args(argv + 2, argv + argc);
+    if (cmd == L"token") {
+      // --age MS: a token as it was made that many milliseconds ago
+      DWORD age = 0;
+      if (args.size() == 2 && args[0] == L"--age") age = static_cast<DWORD>(std::wcstoul(args[1].c_str(), nullptr, 10));
+      std::printf("%s\n", vlm::MakeStartupToken(::timeGetTime() - age, ::GetTickCount()).c_str());
+      return 0;
+    }
+    if (cmd == L"hold") return Hold(args);
+    if (cmd == L"windows") {
+      ::EnumWindows(&ListTop, 0);
+      return 0;
+    }
+    if (cmd == L"controls" && args.size() == 1) {
+      ::EnumChildWindows(ParseHwnd(args[0]), &ListChild, 0);
+      return 0;
+    }
+    if (cmd == L"wait-window") return WaitWindow(args);
+    if (cmd == L"box") return Box(args, false);
+    if (cmd == L"no-box") return Box(args, true);
+    if (cmd == L"click" && args.size() == 2) {
+      HWND dlg = ParseHwnd(args[0]);
+      const int id = static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0));
+      HWND ctl = ::GetDlgItem(dlg, id);
+      ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(ctl));
+      return 0;
+    }
+    if (cmd == L"send" && args.size() == 4) {
+      DWORD_PTR result = 0;
+      ::SendMessageTimeoutW(ParseHwnd(args[0]), static_cast<UINT>(std::wcstoul(args[1].c_str(), nullptr, 0)),
+                            static_cast<WPARAM>(std::wcstoul(args[2].c_str(), nullptr, 0)),
+                            static_cast<LPARAM>(std::wcstol(args[3].c_str(), nullptr, 0)), SMTO_ABORTIFHUNG, 5000,
+                            &result);
+      std::printf("%lu\n", static_cast<unsigned long>(result));
+      return 0;
+    }
+    return 2;
+  } catch (...) {
+    return 3;
+  }
+}

@@ -1,0 +1,177 @@
+"""The Wine harness of our tests: one Xvfb and a fresh 32-bit prefix per session (copied from a
+template made once per build), the Japanese locale (code page 932), a test installation laid out
+in a temporary folder, and vlmdriver.exe to act and look inside the prefix."""
+import fcntl
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SOURCE_DIR = os.environ.get("VLM_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+WIN32_BIN = os.environ.get("VLM_WIN32_BIN", os.path.join(SOURCE_DIR, "build", "win32", "bin"))
+TEMPLATE_ROOT = os.environ.get("VLM_WINE_TEMPLATE", os.path.join(SOURCE_DIR, "build", "wine-template"))
+
+
+def _base_env():
+    env = dict(os.environ)
+    env.update({
+        "WINEDEBUG": "-all",
+        "WINEARCH": "win32",
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+        "LC_ALL": "ja_JP.UTF-8",
+        "LANG": "ja_JP.UTF-8",
+    })
+    for k in ("QWMPB7XNLHVS", "TJDF3WRUYENO"):
+        env.pop(k, None)
+    return env
+
+
+def ensure_template():
+    """A booted win32 prefix to copy from; made once, under a lock, by whoever needs it first."""
+    os.makedirs(os.path.dirname(TEMPLATE_ROOT), exist_ok=True)
+    prefix = os.path.join(TEMPLATE_ROOT, "prefix")
+    with open(TEMPLATE_ROOT + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if os.path.exists(os.path.join(TEMPLATE_ROOT, "ready")):
+            return prefix
+        shutil.rmtree(TEMPLATE_ROOT, ignore_errors=True)
+        os.makedirs(TEMPLATE_ROOT)
+        env = _base_env()
+        env["WINEPREFIX"] = prefix
+        env.pop("DISPLAY", None)
+        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        # Closing a managed window costs about two seconds under Xvfb; unmanaged windows close at once.
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
+                        "/d", "N", "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        open(os.path.join(TEMPLATE_ROOT, "ready"), "w").close()
+        return prefix
+
+
+def _free_display():
+    for n in range(90, 250):
+        if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            return n
+    raise RuntimeError("no free X display")
+
+
+class WineSession:
+    """One prefix, one display, one test installation."""
+
+    def __init__(self):
+        template = ensure_template()
+        self.root = tempfile.mkdtemp(prefix="vlmwine.")
+        self.prefix = os.path.join(self.root, "prefix")
+        subprocess.run(["cp", "-a", template, self.prefix], check=True)
+        self.display = None
+        self.xvfb = None
+        for _ in range(5):
+            n = _free_display()
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(50):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                    break
+                if xvfb.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if xvfb.poll() is None:
+                self.display, self.xvfb = ":%d" % n, xvfb
+                break
+        if not self.xvfb:
+            raise RuntimeError("Xvfb did not start")
+        self.env = _base_env()
+        self.env["WINEPREFIX"] = self.prefix
+        self.env["DISPLAY"] = self.display
+        # The test installation: launcher/, boot/, game/ side by side.
+        self.install = os.path.join(self.root, "install")
+        self.launcher_dir = os.path.join(self.install, "launcher")
+        for d in ("launcher", "boot", "game"):
+            os.makedirs(os.path.join(self.install, d), exist_ok=True)
+        for exe in ("VLMLauncher.exe", "vlmdriver.exe"):
+            shutil.copy(os.path.join(WIN32_BIN, exe), self.launcher_dir)
+        self.screenshots = os.environ.get("VLM_SCREENSHOT_DIR", os.path.join(self.root, "shots"))
+        os.makedirs(self.screenshots, exist_ok=True)
+        self.user = self.run_wine(["cmd", "/c", "echo %USERNAME%"], cwd=self.launcher_dir).stdout.strip()
+
+    # -- running programs --------------------------------------------------------------------
+    def _cmd(self, exe, args):
+        path = exe if os.path.isabs(exe) or exe in ("cmd", "reg", "regedit") else os.path.join(self.launcher_dir, exe)
+        return ["wine", path] + list(args)
+
+    def run_wine(self, argv, cwd=None, timeout=60, env=None):
+        e = dict(self.env)
+        e.update(env or {})
+        return subprocess.run(["wine"] + argv, cwd=cwd or self.launcher_dir, env=e, capture_output=True,
+                              timeout=timeout, text=True, encoding="utf-8", errors="replace")
+
+    def run(self, exe, *args, timeout=60, env=None, cwd=None):
+        e = dict(self.env)
+        e.update(env or {})
+        return subprocess.run(self._cmd(exe, args), cwd=cwd or self.launcher_dir, env=e, capture_output=True,
+                              timeout=timeout, text=True, encoding="utf-8", errors="replace")
+
+    def start(self, exe, *args, env=None, cwd=None):
+        e = dict(self.env)
+        e.update(env or {})
+        return subprocess.Popen(self._cmd(exe, args), cwd=cwd or self.launcher_dir, env=e, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, encoding="utf-8", errors="replace")
+
+    def driver(self, *args, timeout=60):
+        r = self.run("vlmdriver.exe", *args, timeout=timeout)
+        return r.returncode, r.stdout.splitlines()
+
+    def token(self, age_ms=0):
+        code, lines = self.driver("token", "--age", str(age_ms))
+        assert code == 0 and lines, "vlmdriver token failed"
+        return lines[0].strip()
+
+    def read_box(self, timeout=20, shot=None):
+        """The caption and text of the next message box (then OK is pressed), or None. With shot,
+        a screenshot of the screen with the box is saved under that name first."""
+        args = ["box", "--timeout", str(timeout)] + (["--no-press"] if shot else [])
+        code, lines = self.driver(*args, timeout=timeout + 30)
+        if code != 0:
+            return None
+        if shot:
+            self.screenshot(shot)
+            self.driver("box", "--timeout", "5")
+        fields = dict(line.split("\t", 1) for line in lines if "\t" in line)
+        return {k: v.replace("\\n", "\n") for k, v in fields.items()}
+
+    def screenshot(self, name, title=None):
+        path = os.path.join(self.screenshots, name + ".png")
+        target = ["-window", "root"]
+        if title:
+            r = subprocess.run(["xdotool", "search", "--name", title], env=self.env, capture_output=True, text=True)
+            ids = r.stdout.split()
+            if ids:
+                target = ["-window", ids[0]]
+        subprocess.run(["import"] + target + [path], env=self.env, capture_output=True, timeout=60)
+        return path
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
+        if self.xvfb:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+        if not os.environ.get("VLM_KEEP_WINE"):
+            shutil.rmtree(self.root, ignore_errors=True)
+
+
+def catalogue_text(number):
+    """A message as the catalogue source gives it (with the local deployment's addresses)."""
+    for pack in ("pack266.txt", "pack270.txt", "pack271.txt"):
+        with open(os.path.join(SOURCE_DIR, "resources", "messages", pack), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or "\t" not in line:
+                    continue
+                num, text = line.rstrip("\n").split("\t", 1)
+                if int(num) == number:
+                    return text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\")
+    raise KeyError(number)

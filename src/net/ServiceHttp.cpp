@@ -28,7 +28,7 @@ std::u16string ApiHost() { return AsciiToU16(deploy::kApiHost); }
 std::string LoginServerRoot() {
   std::string root = "https://";
   root += deploy::kLoginHost;
-  if (kPort != 443) root += ":" + std::to_string(kPort);
+  if (kPort != 443) root.append(":").append(std::to_string(kPort));
   root += "/";
   return root;
 }

@@ -25,6 +25,11 @@ if(WIN32)
   target_link_options(vlm_options INTERFACE -static -static-libgcc -static-libstdc++)
 else()
   target_compile_options(vlm_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+  if(VLM_FUZZ)
+    # Libraries carry the coverage instrumentation; the fuzz programs add libFuzzer's main.
+    target_compile_options(vlm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(vlm_options INTERFACE -fsanitize=address,undefined)
+  endif()
   if(VLM_SANITIZE)
     target_compile_options(vlm_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                            -fno-sanitize-recover=undefined)
@@ -59,6 +64,9 @@ endfunction()
 function(vlm_unit_test name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
   add_executable(unit_${name} ${srcs})
   target_link_libraries(unit_${name} PRIVATE ${T_DEPS} vlm_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(unit_${name} DISCOVERY_MODE PRE_TEST
@@ -74,6 +82,13 @@ function(vlm_fuzz_target name)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE ${F_DEPS})
+    # A short run from the checked-in corpus (a scratch copy, so new inputs stay in the build tree).
+    set(VLM_FUZZ_SECONDS 15 CACHE STRING "seconds each fuzz target runs under ctest")
+    add_test(NAME fuzz_${name}
+             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                     sh -c "rm -rf corpus_${name} && mkdir -p corpus_${name} && cp -r ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name}/. corpus_${name}/ 2>/dev/null; $<TARGET_FILE:fuzz_${name}> -max_total_time=${VLM_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 corpus_${name}"
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   else()
     add_executable(fuzzreplay_${name} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     target_link_libraries(fuzzreplay_${name} PRIVATE ${F_DEPS})

@@ -126,11 +126,11 @@ FakePlatform::~FakePlatform() { Sys() = saved_; }
 
 std::string SourceDir() {
   const char* v = std::getenv("VLM_SOURCE_DIR");
-  return v ? v : ".";
+  return v ? v : VLM_TEST_SOURCE_DIR;
 }
 std::string BinaryDir() {
   const char* v = std::getenv("VLM_BINARY_DIR");
-  return v ? v : ".";
+  return v ? v : VLM_TEST_BINARY_DIR;
 }
 
 }  // namespace vlm::test

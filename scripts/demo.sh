@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the launcher and runs it under Wine in a fresh test installation: on $DISPLAY when set,
+# else on a private Xvfb. Screenshots go to the folder printed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset win32 >/dev/null
+cmake --build build/win32 -j"$(nproc)"
+cmake --preset host >/dev/null
+cmake --build build/host -j"$(nproc)" --target vlmtool
+SHOTS="${VLM_SCREENSHOT_DIR:-$PWD/build/demo-shots}"
+mkdir -p "$SHOTS"
+VLM_SCREENSHOT_DIR="$SHOTS" python3 testing/wine/demo.py
+echo "screenshots: $SHOTS"

@@ -1,0 +1,1 @@
+vlm_fuzz_target(commandline SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/commandline.cpp DEPS vlm_app)

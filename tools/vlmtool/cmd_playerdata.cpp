@@ -70,8 +70,13 @@ std::string Printable(const std::u16string& name) { return vlm::Utf16ToUtf8(name
 
 // Account and device tokens are credentials: shown shortened unless asked for.
 std::string TokenText(const std::string& token, bool whole) {
-  if (whole || token.size() <= 4) return "\"" + token + "\"";
-  return "\"" + token.substr(0, 4) + "...\" (" + std::to_string(token.size()) + " bytes)";
+  std::string out = "\"";
+  if (whole || token.size() <= 4) {
+    out.append(token).append("\"");
+  } else {
+    out.append(token, 0, 4).append("...\" (").append(std::to_string(token.size())).append(" bytes)");
+  }
+  return out;
 }
 
 enum class ListRead { Ok, Missing, Foreign, NoList };

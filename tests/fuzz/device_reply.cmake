@@ -1,0 +1,1 @@
+vlm_fuzz_target(device_reply SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/device_reply.cpp DEPS vlm_net)

@@ -1,0 +1,12 @@
+#include "system/SystemInfoWorker.h"
+
+namespace vlm {
+
+bool StartSystemInfoWorker(SystemInfo& holder, uint32_t) {
+  CollectSystemInfo(holder);
+  return true;
+}
+
+bool PutTextOnClipboard(uintptr_t, const std::string&) { return false; }
+
+}  // namespace vlm

@@ -5,6 +5,7 @@ import fcntl
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -60,7 +61,7 @@ def _free_display():
 class WineSession:
     """One prefix, one display, one test installation."""
 
-    def __init__(self):
+    def __init__(self, expansions=()):
         template = ensure_template()
         self.root = tempfile.mkdtemp(prefix="vlmwine.")
         self.prefix = os.path.join(self.root, "prefix")
@@ -88,13 +89,22 @@ class WineSession:
         # The test installation: launcher/, boot/, game/ side by side.
         self.install = os.path.join(self.root, "install")
         self.launcher_dir = os.path.join(self.install, "launcher")
-        for d in ("launcher", "boot", "game"):
-            os.makedirs(os.path.join(self.install, d), exist_ok=True)
-        for exe in ("VLMLauncher.exe", "vlmdriver.exe"):
-            shutil.copy(os.path.join(WIN32_BIN, exe), self.launcher_dir)
+        sys.path.insert(0, os.path.join(SOURCE_DIR, "testing"))
+        import install  # noqa: E402
+        install.lay_out(self.install, WIN32_BIN, expansions=expansions)
         self.screenshots = os.environ.get("VLM_SCREENSHOT_DIR", os.path.join(self.root, "shots"))
         os.makedirs(self.screenshots, exist_ok=True)
         self.user = self.run_wine(["cmd", "/c", "echo %USERNAME%"], cwd=self.launcher_dir).stdout.strip()
+
+    def standin_log(self, program):
+        """The records a stand-in program wrote, oldest first."""
+        import json
+        folder = {"VLMGame": "game", "VLMOffline": "game", "VLMConfig": "game", "VLMConfigMini": "boot"}.get(program, "launcher")
+        path = os.path.join(self.install, folder, program + ".log")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
 
     # -- running programs --------------------------------------------------------------------
     def _cmd(self, exe, args):

@@ -5,7 +5,7 @@
 #include "app/MessageBoxes.h"
 #include "config/Scramble.h"
 #include "config/Xml.h"
-#include "support/FakePorts.h"
+#include "FakePorts.h"
 
 namespace vlm {
 namespace {

@@ -1,0 +1,102 @@
+#pragma once
+// The configuration object of the run: one settings record per profile folder, the list of
+// known profiles and the current one, and the input preset lists. Each configuration file adds
+// its own section to ProfileSettings and its own operations to GameConfig (in its own source
+// file); the records stay plain so a whole record can be copied.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/EnvironmentOption.h"
+#include "config/GraphicsIni.h"
+
+namespace vlm {
+
+struct ProfileSettings {
+  // Environment values: one vocabulary position per EnvKey (the preset keys hold the registration
+  // number of the chosen preset instead).
+  std::array<int32_t, kEnvKeyCount> environment = kEnvDefaults;
+
+  int32_t& operator[](EnvKey key) { return environment[key]; }
+  int32_t operator[](EnvKey key) const { return environment[key]; }
+};
+
+// One preset of the keyboard, pad or mouse preset list.
+struct InputPreset {
+  std::string name;
+  int32_t registrationNumber = 0;
+};
+
+inline constexpr int kProfileRecords = 11;     // folders 0 to 10
+inline constexpr int kLauncherWideRecord = 10;  // also serves folder 11 and the launcher-wide profile
+inline constexpr int kLauncherWideFolder = -1;
+
+class GameConfig {
+ public:
+  // --- profiles ---
+  std::array<ProfileSettings, kProfileRecords> records{};
+  // Folder numbers: 11, the registered players' folders in list order, 10, 9.
+  std::vector<int> profileList;
+  int currentPosition = -1;  // -1: the launcher-wide profile
+
+  // --- input presets (filled from the preset files) ---
+  std::vector<InputPreset> keyboardPresets, padPresets, mousePresets;
+
+  // --- XML input lists carried as resources ---
+  int inputCommonListResource = 165;
+  int inputIgnoreListResource = 166;
+
+  // --- change flags collected by migration ---
+  uint32_t changeFlags = 0;
+
+  // --- screen resolutions (rebuilt when needed) ---
+  std::vector<int> windowSizes, fullScreenSizes;
+  DisplayModePort* displayModes = nullptr;  // null: the platform's query
+
+  void BuildProfileList(const std::vector<int>& registeredFolders);
+  // The folder of the current profile: the number at the current position, -1 outside the list.
+  int CurrentFolder() const;
+  ProfileSettings& Current();
+  const ProfileSettings& Current() const;
+  int32_t& Env(EnvKey key) { return Current().environment[key]; }
+  int32_t Env(EnvKey key) const { return Current().environment[key]; }
+
+  // --- the environment option file (EnvironmentOption.cpp) ---
+  bool LoadEnvironmentOption();
+  bool SaveEnvironmentOption();
+  void SetEnvironmentDefaults();
+  void ApplyGraphicPreset(int preset);  // vocab::High, Middle or Low; anything else is ignored
+  // True for a known version; for any other the current record is reset to the defaults,
+  // keeping its preset choices within the preset lists.
+  bool IsKnownEnvironmentVersion(std::string_view version);
+  bool HasLauncherWideEnvironmentOption() const;
+  // Hook for the conversion of older files; gets the version read (known or not).
+  void MigrateEnvironmentOption(const std::string& version);
+
+  // The file of a profile folder: PlayerFolder + "save/Conf/" (or OfflineConf) + stored name.
+  static std::string ConfFile(int folder, std::string_view logicalName, bool offline = false);
+
+  // --- copies between the launcher-wide folder and the profiles (GameConfig.cpp) ---
+  bool CopyConfigFileToProfiles(std::string_view logicalName);
+  bool CopyProfileConfToLauncherWide(int folder);
+
+  // --- graphics ini and screen sizes (GraphicsIni.cpp) ---
+  bool WriteGraphicsIni();
+  std::string GraphicsIniText();  // the text written, with LF line ends
+  bool GetResolutionEntry(ResolutionEntry& entry);
+  static int ScaleForClass(int scaleClass, int level);
+  void ResetUIScaleForResolution(int position);
+  void BuildResolutionLists();
+  int FitScreenSizeToDisplay();
+
+ private:
+  DisplayModeInfo QueryModes();
+};
+
+// Main-window checks at its first timer tick (GraphicsIni.cpp).
+void CheckScreenSizeOnStart(GameConfig& config);
+void CheckVirtualFullScreenUIScale(GameConfig& config);
+
+}  // namespace vlm

@@ -154,12 +154,7 @@ bool GameConfig::LoadEnvironmentOption() {
   return true;
 }
 
-bool GameConfig::SaveEnvironmentOption() {
-  const int folder = CurrentFolder();
-  const std::string base = PlayerFolder(folder);
-  EnsureFolder(base + "save/Conf/");
-  EnsureFolder(base + "save/OfflineConf/");
-
+XmlDocument GameConfig::EnvironmentOptionDocument() const {
   XmlDocument doc = XmlCreateDocument();
   XmlNode* config = XmlAppendElement(XmlAppendElement(doc.get(), "Valmora"), "Config");
   const auto& env = Current().environment;
@@ -173,6 +168,16 @@ bool GameConfig::SaveEnvironmentOption() {
     }
     XmlSetParam(XmlAppendElement(config, "param"), kEnvKeyNames[key], value);
   }
+  return doc;
+}
+
+bool GameConfig::SaveEnvironmentOption() {
+  const int folder = CurrentFolder();
+  const std::string base = PlayerFolder(folder);
+  EnsureFolder(base + "save/Conf/");
+  EnsureFolder(base + "save/OfflineConf/");
+
+  XmlDocument doc = EnvironmentOptionDocument();
   XmlSaveFile(ConfFile(folder, kEnvironmentOptionFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
   XmlSaveFile(ConfFile(folder, kEnvironmentOptionFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
   return true;

@@ -11,6 +11,7 @@
 
 #include "config/EnvironmentOption.h"
 #include "config/GraphicsIni.h"
+#include "config/Xml.h"
 
 namespace vlm {
 
@@ -66,6 +67,7 @@ class GameConfig {
   // --- the environment option file (EnvironmentOption.cpp) ---
   bool LoadEnvironmentOption();
   bool SaveEnvironmentOption();
+  XmlDocument EnvironmentOptionDocument() const;  // the current record as the file holds it
   void SetEnvironmentDefaults();
   void ApplyGraphicPreset(int preset);  // vocab::High, Middle or Low; anything else is ignored
   // True for a known version; for any other the current record is reset to the defaults,

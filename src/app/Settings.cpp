@@ -17,6 +17,11 @@ int GetProfileInt(const char16_t* section, const char16_t* key, int defaultValue
 
 bool WriteProfileInt(const char16_t* section, const char16_t* key, int value) {
   if (profileFile.empty()) return false;
+  // The work folder does not exist on a fresh installation and the profile functions do not make
+  // it: without this the settings of a first run would silently never be kept.
+  const std::string file = Sys().codePage->ToAnsi(profileFile);
+  const auto slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) Sys().files->CreateDirectories(file.substr(0, slash + 1));
   return Sys().ini->PutInt(profileFile, section, key, value);
 }
 

@@ -11,6 +11,9 @@
 
 #include "config/EnvironmentOption.h"
 #include "config/GraphicsIni.h"
+#include "config/InputLists.h"
+#include "config/KeyConfig.h"
+#include "config/PadConfig.h"
 #include "config/Xml.h"
 
 namespace vlm {
@@ -19,6 +22,12 @@ struct ProfileSettings {
   // Environment values: one vocabulary position per EnvKey (the preset keys hold the registration
   // number of the chosen preset instead).
   std::array<int32_t, kEnvKeyCount> environment = kEnvDefaults;
+  // Key configuration and pad captions (KeyConfig.h, PadConfig.h).
+  KeyTable keys{};
+  MouseTable mouse{};
+  CaptionMaps captions = IdentityCaptionMaps();
+  WindowSettings window = kWindowDefaults;
+  VirtualPadSettings virtualPad = kVirtualPadNew;
 
   int32_t& operator[](EnvKey key) { return environment[key]; }
   int32_t operator[](EnvKey key) const { return environment[key]; }
@@ -28,6 +37,11 @@ struct ProfileSettings {
 struct InputPreset {
   std::string name;
   int32_t registrationNumber = 0;
+  // The rest of the preset's head and its assignments (Presets.h).
+  bool isDefault = false, directChat = false, noData = false;
+  uint8_t autoValue = 0;
+  int32_t etpNumber = 0;  // text number of the display name
+  std::vector<int32_t> body;
 };
 
 inline constexpr int kProfileRecords = 11;     // folders 0 to 10
@@ -83,6 +97,38 @@ class GameConfig {
   // --- copies between the launcher-wide folder and the profiles (GameConfig.cpp) ---
   bool CopyConfigFileToProfiles(std::string_view logicalName);
   bool CopyProfileConfToLauncherWide(int folder);
+
+  // --- key configuration file and input lists (KeyConfig.cpp) ---
+  InputLists inputLists;
+  bool LoadKeyConfig();                                 // current profile's save/Conf/ file
+  bool LoadKeyConfigDocument(const XmlNode* document);  // the same from a parsed file
+  bool SaveKeyConfig();                                 // save/Conf/ and save/OfflineConf/
+  XmlDocument KeyConfigDocument() const;                // the current record as save/Conf/ holds it
+  void EnsureKeyConfigCurrent();
+  bool HasKeyConfigFile(bool offline) const;  // the launcher-wide file exists
+  bool LoadInputCommonList(int resourceName);
+  bool LoadInputIgnoreList(int resourceName);
+  // Hook for the conversion of older files; gets the KeyConfig version read (49 and above).
+  void MigrateKeyConfig(int keyConfigVersion);
+
+  // --- pad captions and pad configurations (PadConfig.cpp) ---
+  std::vector<PadRecord> padList;
+  bool LoadButtonCaptions();
+  bool SaveButtonCaptions();
+  bool LoadPadConfigs();
+  bool SavePadConfig(size_t position);
+  void SaveCurrentPadConfig();
+
+  // --- input presets and the assignment rules (Presets.cpp) ---
+  bool LoadKeyboardPresets();
+  bool LoadPadPresets();
+  bool LoadMousePresets();
+  void SetKeySlot(int action, int code, int specialType, int slot);
+  void CopySlotToCommonActions(int action, int slot);
+  void ApplyKeyboardPreset(size_t position);
+  void ApplyPadPreset(size_t position);
+  void ApplyMousePreset(size_t position);
+  void SetKeyConfigDefaults();
 
   // --- graphics ini and screen sizes (GraphicsIni.cpp) ---
   bool WriteGraphicsIni();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 STAMP_PKGS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 wine64 xvfb xauth xdotool imagemagick
 fonts-ipafont-gothic locales cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-libbenchmark-dev openssl python3 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 iproute2 file"
+libbenchmark-dev libpugixml-dev openssl python3 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 iproute2 file"
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi

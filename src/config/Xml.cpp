@@ -16,29 +16,72 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Tree helpers
 
-XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) {
-  auto* n = new XmlNode;
-  n->kind = kind;
-  if (parent) {
-    n->document = parent->kind == XmlNodeKind::Document ? parent : parent->document;
-    n->parent = parent;
-    n->previousSibling = parent->lastChild;
-    if (parent->lastChild)
-      parent->lastChild->nextSibling = n;
-    else
-      parent->firstChild = n;
-    parent->lastChild = n;
+// Nodes and attributes of a document live in blocks that the document owns, so reading a file
+// costs a few allocations instead of three per element; strings still own their bytes.
+class Arena {
+ public:
+  void* Allocate(size_t size) {
+    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (left_ < size) {
+      const size_t blockSize = std::max(size, next_);
+      blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockSize));
+      cursor_ = blocks_.back().get();
+      left_ = blockSize;
+      next_ = std::min<size_t>(next_ * 2, 64 * 1024);  // below the size malloc maps afresh
+    }
+    void* p = cursor_;
+    cursor_ += size;
+    left_ -= size;
+    return p;
   }
+
+ private:
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  unsigned char* cursor_ = nullptr;
+  size_t left_ = 0;
+  size_t next_ = 4096;
+};
+
+struct DocumentNode : XmlNode {
+  Arena arena;
+};
+
+Arena& ArenaOf(XmlNode* node) {
+  XmlNode* doc = node->kind == XmlNodeKind::Document ? node : node->document;
+  return static_cast<DocumentNode*>(doc)->arena;
+}
+
+XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) {
+  auto* n = new (ArenaOf(parent).Allocate(sizeof(XmlNode))) XmlNode;
+  n->kind = kind;
+  n->document = parent->kind == XmlNodeKind::Document ? parent : parent->document;
+  n->parent = parent;
+  n->previousSibling = parent->lastChild;
+  if (parent->lastChild)
+    parent->lastChild->nextSibling = n;
+  else
+    parent->firstChild = n;
+  parent->lastChild = n;
   return n;
 }
 
+// The memory goes back with the document; the strings are released here.
 void DestroyAttributes(XmlAttribute* a) {
   while (a) {
     XmlAttribute* next = a->next;
-    delete a;
+    a->~XmlAttribute();
     a = next;
   }
 }
+
+// Which bytes end a word (besides "--"): blanks, < > / ? = and the double quote.
+struct WordEnds {
+  bool table[256] = {};
+  constexpr WordEnds() {
+    for (unsigned char c : {' ', '\t', '\r', '\n', '<', '>', '/', '?', '=', '"'}) table[c] = true;
+  }
+};
+constexpr WordEnds kWordEnds;
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -55,8 +98,7 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// ASCII is the same in UTF-8 and in every ANSI code page, so plain files skip the conversions.
-std::string ToAnsi(std::string_view utf8) { return IsAscii(utf8) ? std::string(utf8) : Utf8ToAnsi(utf8); }
+// ASCII is the same in UTF-8 and in every ANSI code page, so plain files skip the conversion.
 std::string ToUtf8(std::string_view ansi) { return IsAscii(ansi) ? std::string(ansi) : AnsiToUtf8(ansi); }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,8 +178,8 @@ class Reader {
     const char* s = p_;
     const char* q = p_;
     while (q < end_) {
-      const char c = *q;
-      if (IsWhite(c) || c == '<' || c == '>' || c == '/' || c == '?' || c == '=' || c == '"') break;
+      const auto c = static_cast<unsigned char>(*q);
+      if (kWordEnds.table[c]) break;
       if (c == '-' && q + 1 < end_ && q[1] == '-') break;
       ++q;
     }
@@ -270,6 +312,7 @@ std::string FolderOf(const std::string& path) {
 
 void XmlDestroy(XmlNode* node) {
   // Children are spliced in front of the work list so that no depth of nesting needs stack.
+  XmlNode* document = nullptr;
   XmlNode* work = node;
   while (work) {
     XmlNode* n = work;
@@ -279,12 +322,17 @@ void XmlDestroy(XmlNode* node) {
       work = n->firstChild;
     }
     DestroyAttributes(n->firstAttribute);
-    delete n;
+    if (n->kind == XmlNodeKind::Document)
+      document = n;
+    else
+      n->~XmlNode();
   }
+  delete static_cast<DocumentNode*>(document);  // and with it every block of its nodes
 }
 
 XmlDocument XmlCreateDocument() {
-  XmlNode* d = NewNode(XmlNodeKind::Document, nullptr);
+  auto* d = new DocumentNode;
+  d->kind = XmlNodeKind::Document;
   d->document = d;
   return XmlDocument(d);
 }
@@ -300,7 +348,7 @@ XmlNode* XmlAppendElement(XmlNode* parent, std::optional<std::string_view> name,
 
 XmlAttribute* XmlAppendAttribute(XmlNode* element, std::string_view name, std::optional<std::string_view> value) {
   if (!element) return nullptr;
-  auto* a = new XmlAttribute;
+  auto* a = new (ArenaOf(element).Allocate(sizeof(XmlAttribute))) XmlAttribute;
   a->name.assign(name);
   if (value) a->value.emplace(*value);
   a->document = element->document;
@@ -398,7 +446,8 @@ XmlDocument XmlParseBuffer(const void* bytes, size_t length) {
   if (!bytes && length) return nullptr;
   try {
     std::string_view utf8 = DropBom(UpToZero(std::string_view(static_cast<const char*>(bytes), length)));
-    return XmlParseAnsi(ToAnsi(utf8));
+    if (IsAscii(utf8)) return XmlParseAnsi(utf8);  // the same bytes in any ANSI code page
+    return XmlParseAnsi(Utf8ToAnsi(utf8));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -487,13 +536,17 @@ std::string XmlWriteText(const XmlNode* document, std::u16string_view encoding) 
   return out;
 }
 
+std::string XmlWriteUtf8(const XmlNode* document, std::u16string_view encoding) {
+  return ToUtf8(XmlWriteText(document, encoding));
+}
+
 bool XmlSaveFile(const std::string& path, const XmlNode* document, std::u16string_view encoding,
                  XmlScramble scramble, uint32_t key) {
   if (path.empty() || !document) return false;
   // A file whose folder is missing cannot be opened: nothing is written and nothing is said.
   const std::string folder = FolderOf(path);
   if (!folder.empty() && !Sys().files->IsDirectory(folder)) return true;
-  const std::string bytes = Scrambled(ToUtf8(XmlWriteText(document, encoding)), scramble, key);
+  const std::string bytes = Scrambled(XmlWriteUtf8(document, encoding), scramble, key);
   if (!Sys().files->WriteFileAtomic(path, std::vector<uint8_t>(bytes.begin(), bytes.end())))
     ShowBox(u"ファイルを書き込めませんでした。\n" + Sys().codePage->ToWide(path), u"Error", true);
   return true;

@@ -55,7 +55,8 @@ struct XmlNode {
 
 inline constexpr int kXmlMaxAttributes = 99;
 
-// Releases the node, its subtree, its following siblings and theirs. Callers pass a document.
+// Releases the node, its subtree, its following siblings and theirs. Nodes live in blocks owned by
+// their document, which go back when the document itself is destroyed: callers pass a document.
 void XmlDestroy(XmlNode* node);
 
 struct XmlDocumentDeleter {
@@ -67,7 +68,7 @@ using XmlDocument = std::unique_ptr<XmlNode, XmlDocumentDeleter>;
 // with the caller's key (the player list, which also checks its declaration line on load).
 enum class XmlScramble { None, Fixed, Keyed };
 
-// Building.
+// Building. Every node is appended under a node of a document made here or by the reader.
 XmlDocument XmlCreateDocument();
 XmlNode* XmlAppendElement(XmlNode* parent, std::optional<std::string_view> name,
                           std::optional<std::string_view> text = std::nullopt);
@@ -106,6 +107,8 @@ XmlDocument XmlParseAnsi(std::string_view ansi);
 // Writing. The text of a document exactly as it is saved, in the ANSI code page, before the UTF-8
 // conversion and scrambling.
 std::string XmlWriteText(const XmlNode* document, std::u16string_view encoding);
+// The same text as the UTF-8 bytes that go to the file (before scrambling).
+std::string XmlWriteUtf8(const XmlNode* document, std::u16string_view encoding);
 // Saves the document as UTF-8 (no byte-order mark), scrambled as asked, replacing the file
 // atomically. False only without a path or document; a file that cannot be written is not a
 // failure of the call (a missing folder writes nothing; other write failures show an "Error" box).

@@ -47,7 +47,7 @@ int NewEnv(const Args& args) {
   if (args.size() != 1) return Usage("config");
   vlm::GameConfig config;
   config.SetEnvironmentDefaults();
-  std::string bytes = vlm::AnsiToUtf8(vlm::XmlWriteText(config.EnvironmentOptionDocument().get(), u"UTF-8"));
+  std::string bytes = vlm::XmlWriteUtf8(config.EnvironmentOptionDocument().get(), u"UTF-8");
   vlm::ScrambleBytes(bytes.data(), bytes.data(), bytes.size());
   if (!WriteFileBytes(args[0], bytes)) return Fail("cannot write " + args[0]);
   return 0;

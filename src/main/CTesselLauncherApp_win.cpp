@@ -7,17 +7,102 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <clocale>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Configuration.h"
+#include "app/MainPhase.h"
 #include "app/MessageBoxes.h"
+#include "app/Paths.h"
 #include "app/Startup.h"
+#include "config/GameConfig.h"
+#include "net/ServerState.h"
 #include "platform/Handles_win.h"
+#include "ui/controls/MessageDialogs_win.h"
+#include "ui/framework/Gdi_win.h"
+#include "MainWindowEntry.h"
 
 namespace vlm {
+
+// The service as start-up asks it: the maintenance check and the special information.
+class LauncherService final : public ServicePort {
+ public:
+  bool CheckServerState(const std::string& idHash, std::string& message, int32_t& status) override {
+    ServerStateChecker checker;
+    if (!checker.Check(idHash)) return false;
+    message = checker.text;
+    status = checker.status;
+    return true;
+  }
+  bool FetchSpecialInformation(std::string& link, std::vector<uint8_t>& image) override {
+    SpecialInformation info;
+    if (!info.Fetch() || !info.image() || info.imageSize < 1) return false;
+    link = info.link;
+    const uint8_t* data = info.image()->data();
+    image.assign(data, data + std::min<size_t>(info.image()->size(), static_cast<size_t>(info.imageSize)));
+    return true;
+  }
+};
+
+// The Windows pieces of start-up after the command-line check.
+class LauncherMainPhaseHost final : public MainPhaseHost {
+ public:
+  void CreateSystemInfoHolderAndComSecurity() override {
+    static bool comSecured = false;
+    if (!comSecured) {
+      ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      ::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT, RPC_C_IMP_LEVEL_IMPERSONATE,
+                             nullptr, EOAC_NONE, nullptr);
+      comSecured = true;
+    }
+  }
+  void ShowSplash() override {
+    splash_ = std::make_unique<ui::CSplashDlg>();
+    if (splash_->Create(nullptr)) {
+      ::ShowWindow(splash_->GetSafeHwnd(), SW_SHOW);
+      ::UpdateWindow(splash_->GetSafeHwnd());
+    }
+  }
+  void DestroySplash() override {
+    if (splash_) splash_->DestroyWindow();
+    splash_.reset();
+  }
+  bool StartGdiplus() override {
+    gdiplus_ = std::make_unique<ui::GdiplusSession>();
+    return gdiplus_->Ok();
+  }
+  void MakeProcessDpiUnaware() override {
+    // The manifest declares per-monitor awareness and takes precedence; the call is kept for
+    // systems that honour it, and its result does not matter.
+    if (HMODULE shcore = ::LoadLibraryW(L"Shcore.dll")) {
+      using SetAwareness = HRESULT(WINAPI*)(int);
+      if (auto fn = reinterpret_cast<SetAwareness>(
+              reinterpret_cast<void*>(::GetProcAddress(shcore, "SetProcessDpiAwareness"))))
+        fn(0);
+      ::FreeLibrary(shcore);
+    }
+  }
+  void ShowFirstRunToolFailure() override {
+    ::MessageBoxW(nullptr, L"初回コンフィグ起動に失敗しました。", L"Error!", MB_OK);
+  }
+  StartupEnd RunMainWindow(const MainWindowStart& start) override {
+    const StartupEnd end = RunLauncherMainWindow(start, config_);
+    DestroySplash();
+    return end;
+  }
+  void DeleteSystemInfoHolder() override {}
+
+  GameConfig config_;
+
+ private:
+  std::unique_ptr<ui::CSplashDlg> splash_;
+  std::unique_ptr<ui::GdiplusSession> gdiplus_;
+};
 
 class CTesselLauncherApp final : public StartupShell {
  public:
@@ -67,10 +152,11 @@ class CTesselLauncherApp final : public StartupShell {
     ::LoadStringW(::GetModuleHandleW(nullptr), static_cast<UINT>(id), text, 512);
     ::MessageBoxW(nullptr, text, L"VLMLauncher", MB_OK | MB_ICONEXCLAMATION);
   }
-  StartupEnd RunMainPhase(StartupState&) override {
-    // The main window and the steps before it are not part of this build yet: the launcher ends
-    // here as it does when its window closes.
-    return StartupEnd::DialogEnded;
+  StartupEnd RunMainPhase(StartupState& state) override {
+    LauncherMainPhaseHost host;
+    LauncherService service;
+    LauncherConfiguration configuration(host.config_);
+    return vlm::RunMainPhase(state, host, service, configuration);
   }
 
  private:

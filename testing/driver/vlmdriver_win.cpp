@@ -154,7 +154,7 @@ BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(h, &pid);
   if ((s->pid == 0 || pid == s->pid) && ClassOf(h) == u"#32770" && ::IsWindowVisible(h) &&
-      ::GetDlgItem(h, 0xFFFF) != nullptr) {
+      ::GetDlgItem(h, 0xFFFF) != nullptr && (::GetDlgItem(h, IDOK) || ::GetDlgItem(h, IDCANCEL))) {
     s->found = h;
     return FALSE;
   }

@@ -51,6 +51,17 @@ def ensure_template():
         return prefix
 
 
+def _seconds_arg(args):
+    """The waiting time a driver command was given (--timeout S, or no-box S), for its deadline."""
+    args = list(args)
+    for i, a in enumerate(args):
+        if a == "--timeout" and i + 1 < len(args):
+            return float(args[i + 1])
+    if args and args[0] == "no-box" and len(args) > 1:
+        return float(args[1])
+    return 0
+
+
 def _free_display():
     for n in range(90, 250):
         if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
@@ -130,8 +141,17 @@ class WineSession:
                                 stderr=subprocess.PIPE, text=True, encoding="utf-8", errors="replace")
 
     def driver(self, *args, timeout=60):
-        r = self.run("vlmdriver.exe", *args, timeout=timeout)
-        return r.returncode, r.stdout.splitlines()
+        # A program started under Wine at the very moment another one starts up can hang before
+        # its first line (seen with the launcher's start-up); such a run is given up and retried.
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            try:
+                r = self.run("vlmdriver.exe", *args, timeout=max(5, min(left, 15 + _seconds_arg(args))))
+                return r.returncode, r.stdout.splitlines()
+            except subprocess.TimeoutExpired:
+                if time.monotonic() >= deadline:
+                    raise
 
     def token(self, age_ms=0):
         code, lines = self.driver("token", "--age", str(age_ms))
@@ -141,10 +161,14 @@ class WineSession:
     def read_box(self, timeout=20, shot=None):
         """The caption and text of the next message box (then OK is pressed), or None. With shot,
         a screenshot of the screen with the box is saved under that name first."""
-        args = ["box", "--timeout", str(timeout)] + (["--no-press"] if shot else [])
-        code, lines = self.driver(*args, timeout=timeout + 30)
-        if code != 0:
-            return None
+        deadline = time.monotonic() + timeout
+        while True:
+            args = ["box", "--timeout", "3"] + (["--no-press"] if shot else [])
+            code, lines = self.driver(*args, timeout=max(20, deadline - time.monotonic() + 20))
+            if code == 0:
+                break
+            if time.monotonic() >= deadline:
+                return None
         if shot:
             self.screenshot(shot)
             self.driver("box", "--timeout", "5")

@@ -41,11 +41,13 @@ class Spine(unittest.TestCase):
             ("launch code 64 is accepted", ["-StartupToken=" + self.wine.token(), "-LaunchCode=64"], RAN_THROUGH),
             ("launch code 63", ["-LaunchCode=63", "-StartupToken=" + self.wine.token()], RAN_THROUGH),
             ("garbage token", ["-StartupToken=abcdefgh"], NO_TOKEN),
-            ("other arguments only", ["-EndStateLabel=6", "-LaunchCode=1"], NO_TOKEN),
+            ("other arguments only", ["-LaunchCode=1"], NO_TOKEN),
         ]
+        # Silent, and as after a game (no splash): an accepted token runs start-up to its end.
+        quiet = {"QWMPB7XNLHVS": "1"}
         for name, args, expected in cases:
             with self.subTest(name):
-                self.assertEqual(self.launch(*args).returncode, expected)
+                self.assertEqual(self.launch(*(args + ["-EndStateLabel=6"]), env=quiet).returncode, expected)
 
     def test_second_launcher_warns_and_raises_the_first(self):
         holder = self.hold("launcher", window=True)

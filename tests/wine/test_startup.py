@@ -1,0 +1,50 @@
+"""Start-up after the checks, as the user and the installation's other programs see it: the
+splash, the service check, the first-run configuration tool and the opening movie."""
+import glob
+import ntpath
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "testing", "wine"))
+import vlmwine  # noqa: E402
+
+
+class FirstStartWithoutService(unittest.TestCase):
+    """A fresh installation whose game service cannot be reached."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = vlmwine.WineSession(expansions=[4000])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def test_first_start(self):
+        started = time.monotonic()
+        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token())
+        box = self.wine.read_box(timeout=40, shot="startup-service-unreachable")
+        self.assertIsNotNone(box, "the unreachable service is reported")
+        self.assertEqual(box["text"], vlmwine.catalogue_text(302643))
+        self.assertEqual(launcher.wait(120), 0)
+        self.assertGreaterEqual(time.monotonic() - started, 3.0, "the splash stays at least three seconds")
+
+        tool = self.wine.standin_log("VLMConfigMini")
+        self.assertEqual(len(tool), 1, "the first-run tool runs once")
+        self.assertTrue(tool[0]["commandLine"].endswith("VLMConfigMini.exe -FirstMode"), tool[0])
+        self.assertEqual(ntpath.basename(tool[0]["cwd"].rstrip("\\/")), "game")
+
+        movie = self.wine.standin_log("vlmTitle")
+        self.assertEqual(len(movie), 1, "the first run plays the opening movie")
+        self.assertTrue(movie[0]["tokenValid"], movie[0])
+
+        docs = glob.glob(os.path.join(self.wine.prefix, "drive_c", "users", "*", "*", "My Games", "VALMORA"))
+        self.assertTrue(docs, "the game's folder under My Games")
+        self.assertTrue(os.path.isdir(os.path.join(docs[0], "save", "Conf")))
+        self.assertTrue(os.path.isdir(os.path.join(docs[0], "save", "OfflineConf")))
+
+
+if __name__ == "__main__":
+    unittest.main()

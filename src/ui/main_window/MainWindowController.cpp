@@ -57,13 +57,18 @@ std::u16string CopyDataText(const void* data, size_t bytes) {
 }
 
 std::u16string UnescapeServerMessage(std::u16string text) {
-  static const std::u16string escaped = u"\\r\\n";
-  size_t at = 0;
-  while ((at = text.find(escaped, at)) != std::u16string::npos) {
-    text.replace(at, escaped.size(), u"\n");
-    at += 1;
+  static constexpr std::u16string_view escaped = u"\\r\\n";
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (std::u16string_view(text).substr(i, escaped.size()) == escaped) {
+      out.push_back(u'\n');
+      i += escaped.size();
+    } else {
+      out.push_back(text[i++]);
+    }
   }
-  return text;
+  return out;
 }
 
 std::u16string FormatNumber(const std::u16string& text, int32_t number) {
@@ -77,9 +82,14 @@ std::u16string FormatNumber(const std::u16string& text, int32_t number) {
 std::u16string LoginRootAddress() { return AsciiToU16(LoginServerRoot()); }
 
 std::u16string PortalRootAddress() {
-  std::string root = std::string("https://") + deploy::kPortalHost;
-  if (ServicePort() != 443) root += ":" + std::to_string(ServicePort());
-  return AsciiToU16(root + "/");
+  std::string root = "https://";
+  root.append(deploy::kPortalHost);
+  if (ServicePort() != 443) {
+    root.push_back(':');
+    root.append(std::to_string(ServicePort()));
+  }
+  root.push_back('/');
+  return AsciiToU16(root);
 }
 
 MainWindowController::MainWindowController(MainWindowView& view, MainWindowMusic& music, MainWindowState state,

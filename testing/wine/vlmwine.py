@@ -51,6 +51,14 @@ def ensure_template():
         return prefix
 
 
+def _service_port():
+    with open(os.path.join(SOURCE_DIR, "deploy", "local.ini"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("ServicePort="):
+                return int(line.split("=", 1)[1])
+    return 44300
+
+
 def _seconds_arg(args):
     """The waiting time a driver command was given (--timeout S, or no-box S), for its deadline."""
     args = list(args)
@@ -72,7 +80,7 @@ def _free_display():
 class WineSession:
     """One prefix, one display, one test installation."""
 
-    def __init__(self, expansions=()):
+    def __init__(self, expansions=(), service=False, scenario=None):
         template = ensure_template()
         self.root = tempfile.mkdtemp(prefix="vlmwine.")
         self.prefix = os.path.join(self.root, "prefix")
@@ -106,6 +114,67 @@ class WineSession:
         self.screenshots = os.environ.get("VLM_SCREENSHOT_DIR", os.path.join(self.root, "shots"))
         os.makedirs(self.screenshots, exist_ok=True)
         self.user = self.run_wine(["cmd", "/c", "echo %USERNAME%"], cwd=self.launcher_dir).stdout.strip()
+        self.service = None
+        if service:
+            self.start_service(scenario)
+
+    # -- the local game service ----------------------------------------------------------------
+    def start_service(self, scenario=None):
+        """Starts the local HTTPS game service and makes the prefix trust its CA."""
+        self.service_state = os.path.join(self.root, "service")
+        os.makedirs(self.service_state, exist_ok=True)
+        args = [sys.executable, os.path.join(SOURCE_DIR, "testing", "service", "gameservice.py"),
+                "--state", self.service_state]
+        if scenario:
+            import json
+            path = os.path.join(self.root, "scenario.json")
+            with open(path, "w") as f:
+                json.dump(scenario, f)
+            args += ["--scenario", path]
+        self.service = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "service.err"), "w"))
+        for _ in range(300):
+            if os.path.exists(os.path.join(self.service_state, "ready")):
+                break
+            if self.service.poll() is not None:
+                raise RuntimeError("the game service ended: " + open(os.path.join(self.root, "service.err")).read())
+            time.sleep(0.1)
+        else:
+            raise RuntimeError("the game service did not start")
+        ca = "Z:" + os.path.join(self.service_state, "ca.pem").replace("/", "\\")
+        r = self.run("vlmtool.exe", "cert", "trust", ca)
+        if r.returncode != 0:
+            raise RuntimeError("cannot trust the test CA: " + r.stdout + r.stderr)
+
+    def service_control(self, scenario):
+        """Merges a scenario into the running service's (POST /_control/scenario)."""
+        import http.client
+        import json
+        import ssl
+        ctx = ssl.create_default_context(cafile=os.path.join(self.service_state, "ca.pem"))
+        conn = http.client.HTTPSConnection("localhost", _service_port(), context=ctx, timeout=10)
+        conn.request("POST", "/_control/scenario", body=json.dumps(scenario), headers={"Content-Type": "application/json"})
+        r = conn.getresponse()
+        body = r.read()
+        conn.close()
+        return json.loads(body or b"{}")
+
+    def service_log(self):
+        """The requests the service received, oldest first."""
+        import json
+        path = os.path.join(self.service_state, "requests.log")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def stop_service(self):
+        if self.service:
+            self.service.terminate()
+            try:
+                self.service.wait(10)
+            except subprocess.TimeoutExpired:
+                self.service.kill()
+            self.service = None
 
     def standin_log(self, program):
         """The records a stand-in program wrote, oldest first."""
@@ -187,6 +256,7 @@ class WineSession:
         return path
 
     def close(self):
+        self.stop_service()
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
         if self.xvfb:
             self.xvfb.terminate()

@@ -48,3 +48,38 @@ class FirstStartWithoutService(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class StartWithService(unittest.TestCase):
+    """The local HTTPS game service answers; the configuration tool already ran once."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = vlmwine.WineSession(service=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def start(self, *extra):
+        return self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), *extra)
+
+    def test_maintenance_shows_the_servers_message(self):
+        self.wine.service_control({"maintenance": "maintenance"})
+        self.addCleanup(self.wine.service_control, {"maintenance": "normal"})
+        launcher = self.start("-EndStateLabel=6")
+        box = self.wine.read_box(timeout=40, shot="startup-maintenance")
+        self.assertIsNotNone(box)
+        self.assertEqual(box["text"], "ただいまメンテナンス中です。終了予定は15:00です。")
+        self.assertEqual(box["caption"], vlmwine.catalogue_text(300673))
+        launcher.wait(120)
+
+    def test_service_answers_and_the_banner_is_fetched(self):
+        before = len(self.wine.service_log())
+        launcher = self.start("-EndStateLabel=6")
+        code, lines = self.wine.driver("no-box", "8")
+        self.assertEqual(code, 0, lines)
+        self.assertEqual(launcher.wait(120), 0)
+        paths = [entry.get("path", "") for entry in self.wine.service_log()[before:]]
+        self.assertTrue(any(p.startswith("/smgame/gameRequest/mainte/check") for p in paths), paths)
+        self.assertTrue(any(p.startswith("/special/banner.png") for p in paths), paths)

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "app/ChildProcess.h"
-#include "app/Settings.h"
 #include "platform/Platform.h"
 #include "playerdata/PlayerList.h"
 #include "ui/ResourceIds.h"
@@ -288,8 +287,8 @@ void CTesselLauncherDlg::ShowMaintenancePanel(const std::u16string& text) {
 }
 
 void CTesselLauncherDlg::RestoreWindowPosition() {
-  const int cx = GetProfileInt(u"WindowPosition", u"CenterX", -1);
-  const int cy = GetProfileInt(u"WindowPosition", u"CenterY", -1);
+  const Point saved = ReadSavedCentre();
+  const int cx = saved.x, cy = saved.y;
   if (cx == -1 && cy == -1) {
     RECT wr{};
     ::GetWindowRect(hwnd_, &wr);
@@ -313,9 +312,7 @@ void CTesselLauncherDlg::SaveWindowPosition() {
   wp.length = sizeof wp;
   if (!::GetWindowPlacement(hwnd_, &wp)) return;
   // The normal rectangle: a minimised window keeps the place it will be restored to.
-  const Point c = SavedCentre(ToRect(wp.rcNormalPosition));
-  WriteProfileInt(u"WindowPosition", u"CenterX", c.x);
-  WriteProfileInt(u"WindowPosition", u"CenterY", c.y);
+  WriteSavedCentre(SavedCentre(ToRect(wp.rcNormalPosition)));
 }
 
 void CTesselLauncherDlg::AddMinimizeBoxes() {

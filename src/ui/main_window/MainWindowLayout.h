@@ -111,3 +111,12 @@ struct SkinText {
 const std::vector<SkinText>& SkinTexts();
 
 }  // namespace vlm
+
+namespace vlm {
+
+// The saved centre of the main window in the launcher settings ("WindowPosition", "CenterX" and
+// "CenterY"; -1 each when never saved).
+Point ReadSavedCentre();
+void WriteSavedCentre(Point centre);
+
+}  // namespace vlm

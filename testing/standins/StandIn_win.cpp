@@ -13,7 +13,9 @@
 
 #include "app/CommandLine.h"
 #include "app/InstanceControl.h"
+#include "app/Paths.h"
 #include "app/StartupToken.h"
+#include "config/GameConfig.h"
 #include "base/Utf.h"
 #include "platform/Handles_win.h"
 
@@ -176,6 +178,39 @@ int RunUpdateScenario(HWND target) {
   return 0;
 }
 
+// The first-run configuration tool writes the launcher-wide environment option file with the
+// defaults, changed by "Key=Word" lines of "VLMConfigMini.settings" beside it when there is one.
+void WriteFirstRunEnvironment() {
+  vlm::GameConfig config;
+  config.currentPosition = -1;
+  config.SetEnvironmentDefaults();
+  const std::wstring settings = ModuleFolder() + L"VLMConfigMini.settings";
+  HANDLE h = ::CreateFileW(settings.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    std::string data;
+    char buf[4096];
+    DWORD got = 0;
+    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) data.append(buf, got);
+    ::CloseHandle(h);
+    std::istringstream lines(data);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      for (int k = 0; k < vlm::kEnvKeyCount; ++k)
+        if (vlm::kEnvKeyNames[k] == line.substr(0, eq)) {
+          const int position = vlm::VocabularyPosition(line.substr(eq + 1));
+          if (position >= 0) config.Env(static_cast<vlm::EnvKey>(k)) = position;
+        }
+    }
+  }
+  vlm::EnsureFolder(vlm::PlayerFolder(-1) + "save/Conf/");
+  vlm::EnsureFolder(vlm::PlayerFolder(-1) + "save/OfflineConf/");
+  const bool saved = config.SaveEnvironmentOption();
+  AppendLog(std::string("{\"program\":\"VLMConfigMini\",\"event\":\"environment ") + (saved ? "written" : "not written") + "\"}");
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -205,6 +240,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       HWND target = reinterpret_cast<HWND>(static_cast<intptr_t>(vlm::AtoiLike(std::u16string_view(args[2]))));
       return RunUpdateScenario(target);
     }
+    if (name == "VLMConfigMini" && args.size() >= 2 && args[1] == u"-FirstMode") WriteFirstRunEnvironment();
     if (name == "vlmTitle" || name == "VLMConfigMini") ::Sleep(300);  // the launcher waits for these
     return 0;
   } catch (...) {

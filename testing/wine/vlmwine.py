@@ -2,6 +2,7 @@
 template made once per build), the Japanese locale (code page 932), a test installation laid out
 in a temporary folder, and vlmdriver.exe to act and look inside the prefix."""
 import fcntl
+import glob
 import os
 import shutil
 import subprocess
@@ -34,7 +35,7 @@ def ensure_template():
     prefix = os.path.join(TEMPLATE_ROOT, "prefix")
     with open(TEMPLATE_ROOT + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if os.path.exists(os.path.join(TEMPLATE_ROOT, "ready")):
+        if os.path.exists(os.path.join(TEMPLATE_ROOT, "ready-2")):
             return prefix
         shutil.rmtree(TEMPLATE_ROOT, ignore_errors=True)
         os.makedirs(TEMPLATE_ROOT)
@@ -47,7 +48,15 @@ def ensure_template():
         subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/t", "REG_SZ",
                         "/d", "N", "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         subprocess.run(["wineserver", "-w"], env=env, timeout=120)
-        open(os.path.join(TEMPLATE_ROOT, "ready"), "w").close()
+        # Wine links Documents, Desktop, Music... to the Linux home folder; every prefix would then
+        # share one "My Games". Real folders inside the prefix keep each test to itself.
+        for user_dir in glob.glob(os.path.join(prefix, "drive_c", "users", "*")):
+            for entry in os.listdir(user_dir):
+                path = os.path.join(user_dir, entry)
+                if os.path.islink(path):
+                    os.unlink(path)
+                    os.makedirs(path)
+        open(os.path.join(TEMPLATE_ROOT, "ready-2"), "w").close()
         return prefix
 
 
@@ -175,6 +184,10 @@ class WineSession:
             except subprocess.TimeoutExpired:
                 self.service.kill()
             self.service = None
+
+    def standin_starts(self, program):
+        """The starts of a stand-in program (its records with a command line), oldest first."""
+        return [r for r in self.standin_log(program) if "commandLine" in r]
 
     def standin_log(self, program):
         """The records a stand-in program wrote, oldest first."""

@@ -17,6 +17,9 @@ class FirstStartWithoutService(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wine = vlmwine.WineSession(expansions=[4000])
+        # The first-run tool leaves the opening movie switched on, with the fourth expansion's movie.
+        with open(os.path.join(cls.wine.install, "boot", "VLMConfigMini.settings"), "w") as f:
+            f.write("OpeningMovie=Enable\nOPMovieToPlay=4th_OPMovie\n")
 
     @classmethod
     def tearDownClass(cls):
@@ -31,14 +34,16 @@ class FirstStartWithoutService(unittest.TestCase):
         self.assertEqual(launcher.wait(120), 0)
         self.assertGreaterEqual(time.monotonic() - started, 3.0, "the splash stays at least three seconds")
 
-        tool = self.wine.standin_log("VLMConfigMini")
+        tool = self.wine.standin_starts("VLMConfigMini")
         self.assertEqual(len(tool), 1, "the first-run tool runs once")
         self.assertTrue(tool[0]["commandLine"].endswith("VLMConfigMini.exe -FirstMode"), tool[0])
         self.assertEqual(ntpath.basename(tool[0]["cwd"].rstrip("\\/")), "game")
 
-        movie = self.wine.standin_log("vlmTitle")
+        self.assertIn("environment written", [r.get("event") for r in self.wine.standin_log("VLMConfigMini")])
+        movie = self.wine.standin_starts("vlmTitle")
         self.assertEqual(len(movie), 1, "the first run plays the opening movie")
         self.assertTrue(movie[0]["tokenValid"], movie[0])
+        self.assertTrue(movie[0]["commandLine"].endswith(" -MovieType=4000"), movie[0])
 
         docs = glob.glob(os.path.join(self.wine.prefix, "drive_c", "users", "*", "*", "My Games", "VALMORA"))
         self.assertTrue(docs, "the game's folder under My Games")
@@ -48,6 +53,22 @@ class FirstStartWithoutService(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+    def test_later_starts_play_the_movie_only_when_its_expansion_is_there(self):
+        if not self.wine.standin_starts("VLMConfigMini"):
+            self.test_first_start()
+        tools_before = len(self.wine.standin_starts("VLMConfigMini"))
+        for installed in (True, False):
+            if not installed:
+                os.remove(os.path.join(self.wine.install, "game", "Content", "Ex4000", "Bin", "ex4_cpw04.win32.bin"))
+            before = len(self.wine.standin_starts("vlmTitle"))
+            launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6",
+                                       env={"QWMPB7XNLHVS": "1"})
+            self.assertEqual(launcher.wait(120), 0)
+            movies = self.wine.standin_starts("vlmTitle")[before:]
+            self.assertEqual(len(movies), 1)
+            self.assertEqual(movies[0]["commandLine"].endswith(" -MovieType=4000"), installed, movies[0])
+        self.assertEqual(len(self.wine.standin_starts("VLMConfigMini")), tools_before, "no first-run tool any more")
 
 
 class StartWithService(unittest.TestCase):

@@ -1,0 +1,41 @@
+#include "app/Configuration.h"
+
+#include "app/MessageBoxes.h"
+#include "app/Paths.h"
+#include "playerdata/PlayerDataHooks.h"
+#include "playerdata/PlayerList.h"
+
+namespace vlm {
+
+void InstallPlayerDataHooks() { PlayerDataHooks() = {&GameDocumentsFolder, &IsSilentMode}; }
+
+std::string LauncherWideWord(const GameConfig& config, EnvKey key) {
+  return std::string(VocabularyWord(config.records[kLauncherWideRecord][key]));
+}
+
+uint32_t LauncherConfiguration::LoadAll() {
+  EnsureFolder(PlayerFolder(kLauncherWideFolder) + "save/Conf/");
+  EnsureFolder(PlayerFolder(kLauncherWideFolder) + "save/OfflineConf/");
+  InstallPlayerDataHooks();
+  auto& players = PlayerListManager::Instance();
+  players.Load();
+  std::vector<int> folders;
+  for (int row = 0; row < players.Count(); ++row) folders.push_back(players.Slot(row));
+  config_.BuildProfileList(folders);
+  config_.currentPosition = -1;
+  config_.LoadEnvironmentOption();
+  return config_.changeFlags;
+}
+
+bool LauncherConfiguration::OpeningMovieEnabled() { return LauncherWideWord(config_, kOpeningMovie) == "Enable"; }
+
+void LauncherConfiguration::ReloadLauncherWideEnvironmentOption() {
+  const int saved = config_.currentPosition;
+  config_.currentPosition = -1;
+  config_.LoadEnvironmentOption();
+  config_.currentPosition = saved;
+}
+
+int LauncherConfiguration::OpeningMovieType() { return MovieTypeOfWord(LauncherWideWord(config_, kOPMovieToPlay)); }
+
+}  // namespace vlm

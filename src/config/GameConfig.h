@@ -13,6 +13,7 @@
 #include "config/GraphicsIni.h"
 #include "config/InputLists.h"
 #include "config/KeyConfig.h"
+#include "config/Migration.h"
 #include "config/PadConfig.h"
 #include "config/Xml.h"
 
@@ -63,14 +64,26 @@ class GameConfig {
   int inputCommonListResource = 165;
   int inputIgnoreListResource = 166;
 
-  // --- change flags collected by migration ---
+  // --- change flags collected by migration (Migration.h) ---
   uint32_t changeFlags = 0;
+  // The last swap of the conflict-checked assignment, and the one it refused (Migration.cpp).
+  SwapRecord lastSwap, refusedSwap;
 
   // --- screen resolutions (rebuilt when needed) ---
   std::vector<int> windowSizes, fullScreenSizes;
   DisplayModePort* displayModes = nullptr;  // null: the platform's query
 
   void BuildProfileList(const std::vector<int>& registeredFolders);
+  // --- loading at start-up (ConfigLoading.cpp) ---
+  // Input lists, presets, the profile list from the registered folders (player list order), the
+  // defaults, the launcher-wide profile, every other profile and the pad configurations, with
+  // migration on the way; returns the change flags. The launcher-wide profile stays current.
+  uint32_t LoadAtStartup(const std::vector<int>& registeredFolders);
+  void LoadLauncherWideProfile();
+  // Makes the profile at a position current for the read of its three files; a profile with a
+  // file that could not be read gets the launcher-wide record. False when any read failed.
+  bool LoadProfile(int position);
+  bool LoadAllProfiles();  // positions 1 and on; true when every one loaded
   // The folder of the current profile: the number at the current position, -1 outside the list.
   int CurrentFolder() const;
   ProfileSettings& Current();
@@ -129,6 +142,14 @@ class GameConfig {
   void ApplyPadPreset(size_t position);
   void ApplyMousePreset(size_t position);
   void SetKeyConfigDefaults();
+
+  // --- key assignment repairs of the key configuration migration (Migration.cpp) ---
+  bool AssignKeyChecked(int action, int key, int slot);
+  void SwapKeySlots(int actionA, int slotA, int actionD, int slotD);
+  void ClearKeySlot2(int action);
+  void MendRefusedSwap();
+  void RepairForbiddenKeys();
+  void RepairCameraResetKey();
 
   // --- graphics ini and screen sizes (GraphicsIni.cpp) ---
   bool WriteGraphicsIni();

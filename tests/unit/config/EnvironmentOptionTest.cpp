@@ -102,7 +102,8 @@ TEST_F(ConfigFixture, ReadingKnownVersionTakesVocabularyWordsOneByOne) {
   config.keyboardPresets = {{"Standard", 0}, {"Classic", 1}, {"Classic", 2}, {"Bad", InvalidValue}};
   config.SetEnvironmentDefaults();
   config.Env(kGamma) = Level5 + 2;
-  WriteEnv(-1, EnvXml({{"VersionNum", "3.0.2"},
+  // The current version: older ones are read alike and then upgraded (migration tests).
+  WriteEnv(-1, EnvXml({{"VersionNum", "7.0.0"},
                        {"ScreenMode", "FullScreen"},
                        {"Gamma", "Level99"},              // not a word: kept
                        {"Monitor", "InvalidValue"},       // never stored
@@ -130,6 +131,7 @@ TEST_F(ConfigFixture, UnknownVersionKeepsOnlyThePresetChoicesWithinTheLists) {
   config.Env(kKeyboardPresetType) = 7;  // beyond the list: the last preset
   config.Env(kPadPresetType) = 1;
   config.Env(kMousePresetType) = 5;  // no mouse list loaded: kept as it was
+  display.Monitor(1920, 1080);        // the upgrade that follows keeps the default window
   WriteEnv(-1, EnvXml({{"VersionNum", "9.9.9"}, {"ScreenMode", "NonFrameWindow"}, {"KeyboardPresetType", "K0"}}));
   ASSERT_TRUE(config.LoadEnvironmentOption());
   EXPECT_EQ(config.Env(kScreenMode), NormalWindow);  // default, not the file's value

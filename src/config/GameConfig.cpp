@@ -26,10 +26,6 @@ ProfileSettings& GameConfig::Current() {
 
 const ProfileSettings& GameConfig::Current() const { return const_cast<GameConfig*>(this)->Current(); }
 
-void GameConfig::MigrateEnvironmentOption(const std::string&) {
-  // Files of older versions are converted by the migration code; nothing to do for now.
-}
-
 bool GameConfig::CopyConfigFileToProfiles(std::string_view logicalName) {
   bool result = false;
   for (const int folder : profileList) {

@@ -216,10 +216,6 @@ bool GameConfig::LoadKeyConfigDocument(const XmlNode* document) {
   return true;
 }
 
-void GameConfig::MigrateKeyConfig(int) {
-  // Files of older versions are converted by the migration code; nothing to do for now.
-}
-
 void GameConfig::EnsureKeyConfigCurrent() {
   XmlDocument doc = XmlLoadFile(ConfFile(CurrentFolder(), kKeyConfigFile), XmlScramble::Fixed);
   const XmlNode* root = XmlFirstChildElement(doc.get(), "INPUT_CONFIG");

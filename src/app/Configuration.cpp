@@ -21,10 +21,8 @@ uint32_t LauncherConfiguration::LoadAll() {
   players.Load();
   std::vector<int> folders;
   for (int row = 0; row < players.Count(); ++row) folders.push_back(players.Slot(row));
-  config_.BuildProfileList(folders);
-  config_.currentPosition = -1;
-  config_.LoadEnvironmentOption();
-  return config_.changeFlags;
+  // Input lists, presets, every profile with migration, pad configurations; the change flags.
+  return config_.LoadAtStartup(folders);
 }
 
 bool LauncherConfiguration::OpeningMovieEnabled() { return LauncherWideWord(config_, kOpeningMovie) == "Enable"; }

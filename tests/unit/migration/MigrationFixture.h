@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -77,6 +78,7 @@ class MigrationFixture : public ::testing::Test {
     }
     SetProfileFile(Sys().codePage->ToWide(dir.path() + "launcher.ini"));
     config.displayModes = &display;
+    display.info = {};
     display.Monitor(1920, 1080);
   }
   void TearDown() override {
@@ -90,7 +92,7 @@ class MigrationFixture : public ::testing::Test {
     EnsureFolder(dir.path() + "install/launcher/");
     for (const char* name : {kPresetKeyboardFile, kPresetPadFile, kPresetMouseFile})
       WriteScrambled(bin + ScrambleFileName(name), ReadSource(std::string("testing/presets/") + name));
-    savedCwd = Sys().files->CurrentDirectory();
+    if (savedCwd.empty()) savedCwd = Sys().files->CurrentDirectory();
     ASSERT_TRUE(Sys().files->SetCurrentDirectory(dir.path() + "install/launcher"));
   }
 
@@ -109,6 +111,11 @@ class MigrationFixture : public ::testing::Test {
   static std::string Conf(int folder, const char* logicalName, bool offline = false) {
     return GameConfig::ConfFile(folder, logicalName, offline);
   }
+  // Removes both copies of a file of each folder given (a case run again starts clean).
+  static void RemoveConf(std::initializer_list<int> folders, const char* logicalName) {
+    for (const int folder : folders)
+      for (const bool offline : {false, true}) Sys().files->Remove(Conf(folder, logicalName, offline));
+  }
   void WriteConf(int folder, const char* logicalName, const std::string& text) {
     WriteScrambled(Conf(folder, logicalName), text);
   }
@@ -125,7 +132,8 @@ class MigrationFixture : public ::testing::Test {
     int inputType, specialType, padNum, data;
   };
   static std::string KeyXml(int keyVersion, const std::map<int, std::vector<SlotXml>>& actions,
-                            const std::vector<std::pair<std::string, int>>& window) {
+                            const std::vector<std::pair<std::string, int>>& window,
+                            const std::vector<std::pair<std::string, int>>& virtualPad = {}) {
     auto param = [](const std::string& n, int v) {
       return "<param name=\"" + n + "\" value=\"" + std::to_string(v) + "\"/>";
     };
@@ -141,7 +149,9 @@ class MigrationFixture : public ::testing::Test {
     }
     s += "</KeyConfig><WindowsConfig>";
     for (const auto& [n, v] : window) s += param(n, v);
-    return s + "</WindowsConfig></INPUT_CONFIG>";
+    s += "</WindowsConfig><VirtualPad>";
+    for (const auto& [n, v] : virtualPad) s += param(n, v);
+    return s + "</VirtualPad></INPUT_CONFIG>";
   }
 
   KeyTable& Keys() { return config.Current().keys; }

@@ -262,7 +262,7 @@ TEST_F(KeyMigration, OlderKeyBlocksEndOnTheChosenPresetsWithTheFriendListKeys) {
     // application of the chosen preset applies the default again.
     config.Env(kKeyboardPresetType) = 1;
     Load(KeyXml(version,
-                {{act::MOVE_FORWARD, {{1, 0, 0, 3}, {0, 0, 0, 1}}},   // Esc: forbidden for every action
+                {{act::MOVE_FORWARD, {{1, 0, 0, 3}, {0, 0, 0, 1}}},   // Esc: not for moving
                  {act::CHAT_SELECT_FREND_NEXT, {{0, 0, 0, -1}, {0, 0, 0, -1}}}},
                 {{"Version", 16}, {"UseCameraButtonForCursor", 1}}));
     const KeyTable& keys = config.Current().keys;

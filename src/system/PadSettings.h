@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "config/KeyConfig.h"  // kWindowSettingCount
+
 namespace vlm {
 
-inline constexpr int kWindowSettingCount = 25;
 inline constexpr int kWindowPadGuidFirst = 10;  // PadGUIDInstance1..5 are settings 10 to 14
 inline constexpr int kWindowPadGuidCount = 5;
 

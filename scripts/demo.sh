@@ -6,9 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset win32 >/dev/null
 cmake --build build/win32 -j"$(nproc)"
-cmake --preset host >/dev/null
-cmake --build build/host -j"$(nproc)" --target vlmtool
 SHOTS="${VLM_SCREENSHOT_DIR:-$PWD/build/demo-shots}"
 mkdir -p "$SHOTS"
-VLM_SCREENSHOT_DIR="$SHOTS" python3 testing/wine/demo.py
+# On the user's display when there is one; the harness always has its own Xvfb for screenshots.
+VLM_DEMO_DISPLAY="${DISPLAY:-}" VLM_SCREENSHOT_DIR="$SHOTS" python3 testing/wine/demo.py
 echo "screenshots: $SHOTS"

@@ -37,6 +37,10 @@ class IconvCodePage final : public CodePagePort {
  public:
   std::u16string ToWide(std::string_view ansi) override {
     std::u16string out;
+    // Most of what passes through here is ASCII: keys, numbers, paths; no converter needed.
+    bool ascii = true;
+    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::u16string(ansi.begin(), ansi.end());
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8ToUtf16(ansi);
     size_t i = 0;
@@ -67,6 +71,13 @@ class IconvCodePage final : public CodePagePort {
 
   std::string ToAnsi(std::u16string_view wide) override {
     std::string out;
+    bool ascii = true;
+    for (char16_t c : wide) ascii = ascii && c < 0x80;
+    if (ascii) {
+      out.reserve(wide.size());
+      for (char16_t c : wide) out.push_back(static_cast<char>(c));
+      return out;
+    }
     iconv_t cd = iconv_open("CP932", "UTF-16LE");
     if (cd == reinterpret_cast<iconv_t>(-1)) return Utf16ToUtf8(wide);
     for (size_t i = 0; i < wide.size(); ++i) {

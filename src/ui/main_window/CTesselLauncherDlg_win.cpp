@@ -103,6 +103,7 @@ BOOL CTesselLauncherDlg::OnInitDialog() {
   music_ = std::make_unique<BackgroundMusic>(static_cast<SoundWindow>(hwnd_), bgmLevel_);
   musicPort_ = std::make_unique<MusicPort>(*music_);
   controller_ = std::make_unique<MainWindowController>(*this, *musicPort_, state_, hooks_);
+  flows_ = std::make_unique<MainWindowFlows>(*controller_, *this, *this, PlayerListManager::Instance(), hooks_.config);
   if (!controller_->Open()) {
     EndDialog(-1);
     return TRUE;
@@ -270,10 +271,69 @@ void CTesselLauncherDlg::PlaceTitleStatic() {
   title.MoveWindow(r);
 }
 
-std::shared_ptr<MainWindowBrowser> CTesselLauncherDlg::CreateLoginBrowser(bool /*useIE*/) {
-  // The embedded browsers come with the web components; until then the login area keeps its
-  // placeholder picture and nothing is navigated.
-  return nullptr;
+std::shared_ptr<MainWindowBrowser> CTesselLauncherDlg::MakeBrowser(const BrowserArea96& area, bool useIE) {
+  BrowserCreateParams p;
+  p.parent = hwnd_;
+  p.instance = ::GetModuleHandleW(nullptr);
+  const RECT r = Scaled({area.x, area.y, area.x + area.width, area.y + area.height});
+  p.x = r.left;
+  p.y = r.top;
+  p.width = r.right - r.left;
+  p.height = r.bottom - r.top;
+  p.zoomPercent = scale_.X(100);
+  p.focus = area.focus;
+  return std::make_shared<HostedBrowser>(p, useIE);
+}
+
+std::shared_ptr<MainWindowBrowser> CTesselLauncherDlg::CreateLoginBrowser(bool useIE) {
+  return MakeBrowser(kLoginBrowserArea, useIE);
+}
+
+std::shared_ptr<MainWindowBrowser> CTesselLauncherDlg::CreateNewsBrowser(bool useIE) {
+  return MakeBrowser(kNewsBrowserArea, useIE);
+}
+
+// --- the player list and the panel tabs ----------------------------------------------------------
+
+void CTesselLauncherDlg::ClearPlayerRows() { playerList_.ResetContent(); }
+
+void CTesselLauncherDlg::AddPlayerRow(const std::u16string& text, bool flag) {
+  playerList_.AddItem(text, flag ? 1 : 0);
+}
+
+int CTesselLauncherDlg::PlayerRowCount() { return playerList_.GetCount(); }
+
+void CTesselLauncherDlg::SelectPlayerRow(int row) { playerList_.SetCurSel(row); }
+
+int CTesselLauncherDlg::SelectedPlayerRow() {
+  const int r = playerList_.GetCurSel();
+  return r < 0 ? -1 : r;
+}
+
+void CTesselLauncherDlg::SetTabSelected(int id, bool selected) {
+  auto it = buttons_.find(id);
+  if (it == buttons_.end()) return;
+  it->second.selected = selected ? TRUE : FALSE;
+  it->second.Invalidate();
+}
+
+bool CTesselLauncherDlg::TouchDigitizerReady() {
+  return (::GetSystemMetrics(SM_DIGITIZER) & NID_READY) != 0;
+}
+
+void CTesselLauncherDlg::ShowStyleNotice() {
+  CVMStyleDlg dialog(this);
+  dialog.DoModal();
+}
+
+bool CTesselLauncherDlg::AskOpeningMovie(int& selection, bool& remember) {
+  CMoviesSelectDlg dialog(this);
+  dialog.selection = selection;
+  dialog.remember = remember ? 1 : 0;
+  if (dialog.DoModal() != IDOK) return false;
+  selection = dialog.selection;
+  remember = dialog.remember != 0;
+  return true;
 }
 
 void CTesselLauncherDlg::ShowMaintenancePanel(const std::u16string& text) {
@@ -409,6 +469,10 @@ uint64_t CTesselLauncherDlg::HandleValue() { return reinterpret_cast<uintptr_t>(
 // --- messages ---------------------------------------------------------------------------------
 
 bool CTesselLauncherDlg::PreTranslateMessage(MSG* msg) {
+  // Key presses are offered to the login browser first; it never swallows them here.
+  if (msg->message == WM_KEYDOWN && controller_ && controller_->LoginBrowser()) {
+    if (IBrowser* b = controller_->LoginBrowser()->Browser()) b->TranslateAccelerator(msg);
+  }
   if (toolTip_.GetSafeHwnd() &&
       (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP))
     toolTip_.RelayEvent(msg);
@@ -585,14 +649,16 @@ int RunMainWindow(const MainWindowStart& start, MainWindowHooks hooks, std::func
     if (self && self->Controller()) self->Controller()->EndLauncherWindow();
   };
   if (!hooks.startGame)
-    hooks.startGame = [endWindow](int initialData) {
+    hooks.startGame = [endWindow](int initialData, const GameSelection& selection) {
       GameStartHooks g;
+      g.describeSelection = [selection](GameArguments& a) { DescribeSelection(selection, a); };
       g.endLauncherWindow = endWindow;
       StartGame(g, initialData);
     };
   if (!hooks.startOffline)
-    hooks.startOffline = [endWindow] {
+    hooks.startOffline = [endWindow](const GameSelection& selection) {
       GameStartHooks g;
+      g.describeSelection = [selection](GameArguments& a) { DescribeSelection(selection, a); };
       g.endLauncherWindow = endWindow;
       StartOffline(g);
     };

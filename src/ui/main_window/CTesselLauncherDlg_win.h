@@ -15,10 +15,13 @@
 #include "ui/framework/Controls_win.h"
 #include "ui/framework/Dialog_win.h"
 #include "ui/main_window/MainWindowController.h"
+#include "ui/main_window/HostedBrowser.h"
+#include "ui/main_window/MainWindowFlows.h"
+#include "ui/main_window/PanelView.h"
 
 namespace vlm::ui {
 
-class CTesselLauncherDlg final : public CDialog, public MainWindowView {
+class CTesselLauncherDlg final : public CDialog, public MainWindowView, public MainWindowPanelView {
  public:
   CTesselLauncherDlg(MainWindowState state, std::vector<uint8_t> specialInfoImage, MainWindowHooks hooks,
                      std::function<int()> bgmLevel);
@@ -60,6 +63,18 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView {
   void SendPong(uint64_t window) override;
   uint64_t HandleValue() override;
 
+  // MainWindowPanelView
+  void ClearPlayerRows() override;
+  void AddPlayerRow(const std::u16string& text, bool flag) override;
+  int PlayerRowCount() override;
+  void SelectPlayerRow(int row) override;
+  int SelectedPlayerRow() override;
+  void SetTabSelected(int id, bool selected) override;
+  bool TouchDigitizerReady() override;
+  void ShowStyleNotice() override;
+  bool AskOpeningMovie(int& selection, bool& remember) override;
+  std::shared_ptr<MainWindowBrowser> CreateNewsBrowser(bool useIE) override;
+
   bool PreTranslateMessage(MSG* msg) override;
 
  protected:
@@ -76,6 +91,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView {
   void SaveWindowPosition();
   CColorStatic* TextControl(int id);
   RECT Scaled(const Rect& design) const;
+  std::shared_ptr<MainWindowBrowser> MakeBrowser(const BrowserArea96& area, bool useIE);
 
   MainWindowState state_;
   std::vector<uint8_t> specialInfoImage_;
@@ -91,6 +107,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView {
   std::unique_ptr<BackgroundMusic> music_;
   std::unique_ptr<MainWindowMusic> musicPort_;
   std::unique_ptr<MainWindowController> controller_;
+  std::unique_ptr<MainWindowFlows> flows_;
 
   std::map<int, CImageEx> images_;  // the fixed skin images by resource number
   CImageEx expansionPicture_, expansionOverlay_;

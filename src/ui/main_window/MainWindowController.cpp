@@ -254,6 +254,24 @@ void MainWindowController::RefreshVersionDisplay() {
   view_.SetControlText(IDC_TITLE, d.title);
 }
 
+void DescribeSelection(const GameSelection& selection, GameArguments& args) {
+  args.row = selection.row;
+  args.slot = selection.slot;
+  args.sessionId = selection.sessionId;
+}
+
+void MainWindowController::StartGame(int initialData) {
+  if (loginBrowser_) loginBrowser_->Show(false);
+  const GameSelection s = hooks_.selection ? hooks_.selection() : GameSelection{};
+  if (hooks_.startGame) hooks_.startGame(initialData, s);
+}
+
+void MainWindowController::StartOffline() {
+  if (loginBrowser_) loginBrowser_->Show(false);
+  const GameSelection s = hooks_.selection ? hooks_.selection() : GameSelection{};
+  if (hooks_.startOffline) hooks_.startOffline(s);
+}
+
 void MainWindowController::OnClose() {
   if (!skipCloseQuestion_ && mode_ == ModeUpdate) {
     if (!view_.AskOkCancel(MessageText(kMsgCancelUpdate), windowTitle_)) return;
@@ -322,12 +340,10 @@ void MainWindowController::StartChecks() {
 bool MainWindowController::OnCommand(int id) {
   switch (id) {
     case IDC_BTN_START_ONLINE:
-      if (loginBrowser_) loginBrowser_->Show(false);
-      if (hooks_.startGame) hooks_.startGame(-1);
+      StartGame(-1);
       return true;
     case IDC_BTN_MAKE_CHARACTER:
-      if (loginBrowser_) loginBrowser_->Show(false);
-      if (hooks_.startOffline) hooks_.startOffline();
+      StartOffline();
       return true;
     case IDC_BTN_MINIMIZE:
       view_.PostSysCommandMinimize();
@@ -392,8 +408,7 @@ intptr_t MainWindowController::OnMessage(uint32_t msg, uintptr_t wParam, intptr_
       if (hooks_.loginResult) hooks_.loginResult(reinterpret_cast<const void*>(wParam));
       return 0;
     case kWmMakeCharacter:
-      if (loginBrowser_) loginBrowser_->Show(false);
-      if (hooks_.startOffline) hooks_.startOffline();
+      StartOffline();
       return 0;
     case kWmServerMessage:
       OnServerMessage(reinterpret_cast<const char16_t*>(lParam));

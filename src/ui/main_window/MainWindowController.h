@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ChildProcess.h"
 #include "ui/main_window/BrowserPort.h"
 #include "ui/main_window/MainWindowView.h"
 
 namespace vlm {
+
+class GameConfig;
 
 enum WindowMode : int32_t { ModeNone = 0, ModeUpdate = 1, ModeReady = 2, ModeNoService = 3 };
 
@@ -76,6 +79,19 @@ class MainWindowMusic {
   virtual void Close() = 0;
 };
 
+// What a game or offline start takes from the window: the player list selection and the session
+// id of the last login result.
+struct GameSelection {
+  PlayerRow row = PlayerRow::None;
+  int slot = -1;          // the entry's slot for a player row
+  std::string sessionId;  // encoded; empty: no session argument
+  // The profile folder whose configuration the game gets: the slot, 9 for easy play, else 10.
+  int ConfigFolder() const { return row == PlayerRow::Player ? slot : row == PlayerRow::EasyPlay ? 9 : 10; }
+};
+
+// Fills the game's arguments from a selection (row, slot, session id).
+void DescribeSelection(const GameSelection& selection, GameArguments& args);
+
 // The other parts of the window (player list, game start, side buttons, configuration). Every
 // hook may be left empty.
 struct MainWindowHooks {
@@ -88,11 +104,13 @@ struct MainWindowHooks {
   std::function<void()> specialInfoButton;    // default: stops timers 102 and 106
   std::function<bool(int id)> command;        // other buttons; true when handled
   std::function<void(const void* loginResult)> loginResult;
-  std::function<void()> startOffline;
-  std::function<void(int initialData)> startGame;
+  std::function<GameSelection()> selection;   // default: guest, no session id
+  std::function<void(const GameSelection&)> startOffline;
+  std::function<void(int initialData, const GameSelection&)> startGame;
   std::function<void()> reloadConfig;         // WM_RELOAD_CONFIG
   std::function<void()> firstCheck;           // environment option again, screen size check
   std::function<void()> savePlayerList;       // at destruction
+  GameConfig* config = nullptr;               // the run's configuration (opening movie choice)
 };
 
 // What start-up hands the window.
@@ -133,6 +151,10 @@ class MainWindowController {
   void NavigateLoginBrowser(PageKind kind, const std::string& query, const std::string& body);
   void EndLauncherWindow();
   void RefreshVersionDisplay();
+  // Hides the login browser and starts the game (initial data -1: none) or the offline mode
+  // with the current selection; the window ends after either.
+  void StartGame(int initialData);
+  void StartOffline();
 
   // State the other parts and the dialog read.
   WindowMode Mode() const { return mode_; }
@@ -148,6 +170,7 @@ class MainWindowController {
   MainWindowBrowser* LoginBrowser() const { return loginBrowser_.get(); }
   MainWindowBrowser* NewsBrowser() const { return newsBrowser_.get(); }
   void SetNewsBrowser(std::shared_ptr<MainWindowBrowser> b) { newsBrowser_ = std::move(b); }
+  void SetLoginBrowser(std::shared_ptr<MainWindowBrowser> b) { loginBrowser_ = std::move(b); }
   MainWindowHooks& Hooks() { return hooks_; }
 
  private:

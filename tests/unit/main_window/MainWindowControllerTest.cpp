@@ -501,8 +501,8 @@ TEST_F(MainWindowTest, NavigationErrorOfTheLoginPage) {
 
 TEST_F(MainWindowTest, ButtonsAndMusicSwitch) {
   int offline = 0, game = -2;
-  hooks.startOffline = [&] { ++offline; };
-  hooks.startGame = [&](int d) { game = d; };
+  hooks.startOffline = [&](const GameSelection&) { ++offline; };
+  hooks.startGame = [&](int d, const GameSelection&) { game = d; };
   MainWindowState s;
   s.startState = 6;
   auto& c = Opened(s);

@@ -13,13 +13,15 @@ namespace vlm {
 
 namespace {
 
-GameStartHooks MakeGameStartHooks(GameConfig& config) {
+GameStartHooks MakeGameStartHooks(GameConfig& config, const GameSelection& selection) {
   GameStartHooks hooks;
-  hooks.prepareSelectedConfiguration = [&config] {
-    // The guest configuration until the player list panel chooses a player.
-    config.CopyProfileConfToLauncherWide(10);
+  hooks.prepareSelectedConfiguration = [&config, folder = selection.ConfigFolder()] {
+    // The selected player's configuration becomes the launcher-wide one; the guest's when it
+    // cannot be copied.
+    if (!config.CopyProfileConfToLauncherWide(folder)) config.CopyProfileConfToLauncherWide(10);
     LauncherConfiguration(config).ReloadLauncherWideEnvironmentOption();
   };
+  hooks.describeSelection = [selection](GameArguments& args) { DescribeSelection(selection, args); };
   hooks.updateConfigurationFiles = [&config] {
     const int saved = config.currentPosition;
     config.currentPosition = -1;
@@ -47,8 +49,13 @@ StartupEnd RunLauncherMainWindow(const MainWindowStart& start, GameConfig& confi
     CheckVirtualFullScreenUIScale(config);
   };
   hooks.registeredPlayers = [] { return PlayerListManager::Instance().Count(); };
-  hooks.startGame = [&config](int initialData) { StartGame(MakeGameStartHooks(config), initialData); };
-  hooks.startOffline = [&config] { StartOffline(MakeGameStartHooks(config)); };
+  hooks.startGame = [&config](int initialData, const GameSelection& selection) {
+    StartGame(MakeGameStartHooks(config, selection), initialData);
+  };
+  hooks.startOffline = [&config](const GameSelection& selection) {
+    StartOffline(MakeGameStartHooks(config, selection));
+  };
+  hooks.config = &config;
   hooks.savePlayerList = [] { PlayerListManager::Instance().Save(); };
   auto bgmLevel = [&config] { return static_cast<int>(config.Current().window[win::BGMLevel]); };
   RunMainWindow(start, hooks, bgmLevel);

@@ -16,6 +16,8 @@ constexpr wchar_t kRuntimeClientKey[] =
 
 void Debug(const wchar_t* text) { ::OutputDebugStringW(text); }
 
+Runtime* g_runtime = nullptr;  // a fake put in place by a test; null: the installed runtime
+
 // WebView2Loader.dll in the launcher's own folder, loaded once; null when it is not there.
 HMODULE LoaderLibrary() {
   static HMODULE module = [] () -> HMODULE {
@@ -62,6 +64,7 @@ std::wstring ReadVersion(HKEY hive, REGSAM view) {
 HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder, LPWSTR* version) {
   if (!version) return E_POINTER;
   *version = nullptr;
+  if (g_runtime) return g_runtime->GetVersion(version);
   using Entry = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
   if (auto entry = LoaderEntry<Entry>("GetAvailableCoreWebView2BrowserVersionString")) {
     return entry(browserExecutableFolder, version);
@@ -85,6 +88,7 @@ HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFol
 HRESULT CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
                                                  IUnknown* options,
                                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  if (g_runtime) return g_runtime->CreateEnvironment(userDataFolder, handler);
   using Entry = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, IUnknown*,
                                          ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
   auto entry = LoaderEntry<Entry>("CreateCoreWebView2EnvironmentWithOptions");
@@ -94,5 +98,8 @@ HRESULT CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder,
   }
   return entry(browserExecutableFolder, userDataFolder, options, handler);
 }
+
+ScopedRuntime::ScopedRuntime(Runtime& runtime) : previous_(g_runtime) { g_runtime = &runtime; }
+ScopedRuntime::~ScopedRuntime() { g_runtime = previous_; }
 
 }  // namespace vlm::webview2

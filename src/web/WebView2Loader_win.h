@@ -1,17 +1,8 @@
 #pragma once
 // The two loader entries the WebView2 component calls. Windows only.
-#include <windows.h>
-#include <unknwn.h>
+#include "web/WebView2Interfaces_win.h"
 
 namespace vlm::webview2 {
-
-// The environment-completed handler (Invoke(result, environment)).
-struct ICoreWebView2Environment;
-struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, ICoreWebView2Environment* environment) = 0;
-};
-inline constexpr IID kIID_EnvironmentCompletedHandler = {
-    0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
 
 // browserExecutableFolder must be null here. On success *version is a CoTaskMemAlloc'ed string
 // (free with CoTaskMemFree); without a runtime the call fails and *version is null.
@@ -21,5 +12,25 @@ HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFol
 HRESULT CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
                                                  IUnknown* options,
                                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+
+// The runtime the two entries above reach. Tests put a fake in its place for the life of a
+// ScopedRuntime; otherwise the entries use the installed runtime as described above.
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+  virtual HRESULT GetVersion(LPWSTR* version) = 0;
+  virtual HRESULT CreateEnvironment(PCWSTR userDataFolder,
+                                    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) = 0;
+};
+class ScopedRuntime {
+ public:
+  explicit ScopedRuntime(Runtime& runtime);
+  ~ScopedRuntime();
+  ScopedRuntime(const ScopedRuntime&) = delete;
+  ScopedRuntime& operator=(const ScopedRuntime&) = delete;
+
+ private:
+  Runtime* previous_;
+};
 
 }  // namespace vlm::webview2

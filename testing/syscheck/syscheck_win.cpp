@@ -17,12 +17,17 @@
 //   CLOSED                           the information window went away; the program ends
 //
 //   syscheck [--seconds N]
+//
+//   syscheck deviceid [ID...]        prints DEVICEID <id>, SYSID <id>, one ADAPTER <address> line
+//                                    per adapter in the system's order, and KNOWN <id> <0|1>
+//                                    for each ID given, then ends
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +35,9 @@
 #include "base/Utf.h"
 #include "config/GameConfig.h"
 #include "playerdata/Etp.h"
+#include "system/DeviceId.h"
 #include "system/SystemInfoWindow.h"
+#include "system/SystemPorts.h"
 #include "system/SystemInfoWorker.h"
 #include "ui/ResourceIds.h"
 #include "ui/framework/Wnd_win.h"
@@ -192,16 +199,30 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+int DeviceIds(const std::vector<std::u16string>& ids) {
+  Say(u"DEVICEID\t" + AsciiToU16(DeviceId()));
+  Say(u"SYSID\t" + AsciiToU16(MachineId()));
+  if (auto adapters = SysPorts().adapters->Adapters()) {
+    for (const NetworkAdapter& a : *adapters) Say(u"ADAPTER\t" + AsciiToU16(AdapterAddressHex(a)));
+  }
+  for (const std::u16string& id : ids)
+    Say(u"KNOWN\t" + id + u"\t" + Num(IsKnownDeviceId(Utf16ToUtf8(id)) ? 1 : 0));
+  return 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int seconds = 120;
+  std::vector<std::u16string> args;
   int argc = 0;
   if (LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc)) {
-    for (int i = 1; i + 1 < argc; ++i)
-      if (std::wstring(argv[i]) == L"--seconds") seconds = _wtoi(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) args.push_back(ui::U16(argv[i]));
     ::LocalFree(argv);
   }
+  if (!args.empty() && args[0] == u"deviceid") return DeviceIds({args.begin() + 1, args.end()});
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == u"--seconds") seconds = static_cast<int>(std::strtol(Utf16ToUtf8(args[i + 1]).c_str(), nullptr, 10));
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&icc);
   std::setlocale(LC_CTYPE, "jpn");

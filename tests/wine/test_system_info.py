@@ -2,9 +2,12 @@
 as the launcher wires it) collects through Wine's WMI on the worker thread, the wait dialog sits
 over the main window until the worker reports, and the information window lists the rows; its
 copy button puts exactly the composed text on the clipboard in the ANSI code page."""
+import hashlib
 import os
 import queue
 import re
+import shutil
+import subprocess
 import sys
 import threading
 import time
@@ -18,6 +21,20 @@ SYSCHECK = os.path.join(vlmwine.WIN32_BIN, "syscheck.exe")
 
 def unescape(text):
     return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t", "\\": "\\"}.get(m.group(1), m.group(1)), text)
+
+
+def deploy_value(key):
+    with open(os.path.join(vlmwine.SOURCE_DIR, "deploy", "local.ini"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(key + "="):
+                return line.rstrip("\n").split("=", 1)[1]
+    raise KeyError(key)
+
+
+def adapter_id(mac):
+    """The id the launcher derives from an adapter address (12 hex digits)."""
+    b = hashlib.sha1(mac.encode()).hexdigest()
+    return hashlib.sha1((b + deploy_value("DeviceIdSalt")).encode()).hexdigest()
 
 
 def windows_path(path):
@@ -173,6 +190,61 @@ class SystemInformation(unittest.TestCase):
         self.wine.driver("click", info, "1")
         check.next("CLOSED", timeout=20)
         self.assertEqual(check.proc.wait(30), 0)
+
+
+    # -- the ids in a network namespace of our own -------------------------------------------
+    def ids_in_namespace(self, setup, *known):
+        """syscheck deviceid run in a fresh network namespace (with its own wineserver, whose
+        network driver then sees only that namespace) after the setup commands."""
+        subprocess.run(["wineserver", "-k"], env=self.wine.env, capture_output=True, timeout=60)
+        script = "set -e\n" + "\n".join(setup) + "\n" + \
+            "wine \"$SYSCHECK\" deviceid \"$@\"; rc=$?; wineserver -k; exit $rc\n"
+        env = dict(self.wine.env, SYSCHECK=SYSCHECK)
+        r = subprocess.run(["unshare", "-n", "sh", "-c", script, "sh"] + list(known), env=env,
+                           cwd=self.wine.launcher_dir, capture_output=True, text=True, encoding="utf-8",
+                           errors="replace", timeout=180)
+        self.assertEqual(r.returncode, 0, r.stderr[-2000:])
+        out = {"ADAPTER": [], "KNOWN": {}}
+        for line in r.stdout.splitlines():
+            f = line.split("\t")
+            if f[0] == "ADAPTER":
+                out["ADAPTER"].append(f[1])
+            elif f[0] == "KNOWN":
+                out["KNOWN"][f[1]] = f[2] == "1"
+            elif f[0] in ("DEVICEID", "SYSID"):
+                out[f[0]] = f[1] if len(f) > 1 else ""
+        return out
+
+    @unittest.skipUnless(shutil.which("unshare") and shutil.which("ip"), "unshare and ip are needed")
+    def test_ids_from_chosen_adapters(self):
+        if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no network namespaces here")
+        wired, idle = "020000aabbcc", "020000112233"
+        stranger = adapter_id("020000999999")
+        out = self.ids_in_namespace([
+            "ip link add v0 type veth peer name v1",
+            "ip link set v0 address 02:00:00:aa:bb:cc",
+            "ip link set v1 address 02:00:00:11:22:33",
+            "ip addr add 10.77.0.1/24 dev v0",
+            "ip link set v0 up",
+            "ip link set v1 up",
+        ], adapter_id(wired), adapter_id(idle), stranger)
+        self.assertEqual(sorted(out["ADAPTER"]), sorted([wired, idle]))
+        # Both Ethernet without "USB" or "Virtual"; only v0 has an address, so its id wins.
+        self.assertEqual(out["DEVICEID"], adapter_id(wired))
+        self.assertEqual(out["KNOWN"], {adapter_id(wired): True, adapter_id(idle): True, stranger: False})
+        # SYSID: the MD5 of the first listed adapter's digits, 24 hex digits of it.
+        self.assertEqual(out["SYSID"], hashlib.md5(out["ADAPTER"][0].encode()).hexdigest()[:24])
+
+    @unittest.skipUnless(shutil.which("unshare"), "unshare is needed")
+    def test_ids_with_loopback_only(self):
+        if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no network namespaces here")
+        out = self.ids_in_namespace(["ip link set lo up || true"], adapter_id("000000000000"))
+        self.assertEqual(out["ADAPTER"], [])
+        self.assertEqual(out["DEVICEID"], "")
+        self.assertEqual(out["SYSID"], "Unknown")
+        self.assertEqual(out["KNOWN"], {adapter_id("000000000000"): False})
 
 
 if __name__ == "__main__":

@@ -3,7 +3,10 @@
 namespace vlm {
 
 void SystemInfoFlow::OnButton() {
-  if (collecting_) return;
+  if (collecting_) {
+    if (!view_.WorkerRunning()) OnWorkerDone();
+    return;
+  }
   if (!NeedsCollection(holder_)) {
     ShowResult();
     return;

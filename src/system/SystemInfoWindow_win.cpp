@@ -110,6 +110,7 @@ class WinSystemInfoView final : public SystemInfoView {
   TextSources sources;
 
   bool StartWorker(SystemInfo& holder) override { return StartSystemInfoWorker(holder, ::GetCurrentThreadId()); }
+  bool WorkerRunning() override { return SystemInfoWorkerRunning(); }
 
   void ShowWaitDialog() override {
     CloseWaitDialog();

@@ -16,6 +16,10 @@ inline constexpr uint32_t kWmSysInfoReady = 0x1603;
 // The host build collects at once and posts nothing.
 bool StartSystemInfoWorker(SystemInfo& holder, uint32_t uiThreadId);
 
+// Whether a worker started here has not yet finished collecting (it has let go of its holder
+// once this is false).
+bool SystemInfoWorkerRunning();
+
 // Places ANSI text on the clipboard as CF_TEXT, owned by the window. Nothing for empty text.
 bool PutTextOnClipboard(uintptr_t ownerWindow, const std::string& ansiText);
 

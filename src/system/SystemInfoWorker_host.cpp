@@ -7,6 +7,8 @@ bool StartSystemInfoWorker(SystemInfo& holder, uint32_t) {
   return true;
 }
 
+bool SystemInfoWorkerRunning() { return false; }
+
 bool PutTextOnClipboard(uintptr_t, const std::string&) { return false; }
 
 }  // namespace vlm

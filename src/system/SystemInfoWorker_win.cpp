@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,8 @@
 
 namespace vlm {
 namespace {
+
+std::atomic<int> g_running{0};
 
 struct WorkerJob {
   SystemInfo* holder;
@@ -22,6 +25,7 @@ DWORD WINAPI WorkerMain(void* parameter) {
   } catch (...) {
     job.holder->failed = true;
   }
+  g_running.fetch_sub(1);  // the holder is the user-interface thread's again
   PostThreadMessageW(job.uiThread, kWmSysInfoReady, 0, 0);
   return 0;
 }
@@ -32,8 +36,10 @@ bool StartSystemInfoWorker(SystemInfo& holder, uint32_t uiThreadId) {
   auto* job = new (std::nothrow) WorkerJob{&holder, uiThreadId};
   if (!job) return false;
   DWORD id = 0;
+  g_running.fetch_add(1);
   win::UniqueKernelHandle thread(CreateThread(nullptr, 0, &WorkerMain, job, CREATE_SUSPENDED, &id));
   if (!thread) {
+    g_running.fetch_sub(1);
     delete job;
     return false;
   }
@@ -41,11 +47,14 @@ bool StartSystemInfoWorker(SystemInfo& holder, uint32_t uiThreadId) {
   if (ResumeThread(thread.get()) == DWORD(-1)) {
     // A thread that cannot run would never report: end it and keep the job for nobody.
     TerminateThread(thread.get(), 1);
+    g_running.fetch_sub(1);
     delete job;
     return false;
   }
   return true;
 }
+
+bool SystemInfoWorkerRunning() { return g_running.load() > 0; }
 
 bool PutTextOnClipboard(uintptr_t ownerWindow, const std::string& ansiText) {
   if (ansiText.empty()) return false;

@@ -14,12 +14,14 @@ class RecordingView final : public SystemInfoView {
   std::vector<std::string> calls;
   bool startSucceeds = true;
   bool windowOpen = false;
+  bool workerRunning = true;
   SystemInfo* worked = nullptr;
   bool StartWorker(SystemInfo& holder) override {
     calls.push_back("start");
     worked = &holder;
     return startSucceeds;
   }
+  bool WorkerRunning() override { return workerRunning; }
   void ShowWaitDialog() override { calls.push_back("wait"); }
   void CloseWaitDialog() override { calls.push_back("close-wait"); }
   bool IsInfoWindowOpen() override { return windowOpen; }
@@ -52,6 +54,22 @@ TEST(SystemInfoFlow, CollectsOnceThenShowsAndActivates) {
   view.calls.clear();
   flow.OnButton();
   EXPECT_EQ(view.calls, (Calls{"close-wait", "open"}));
+}
+
+TEST(SystemInfoFlow, APressAfterALostReportShowsTheResult) {
+  // A message box's loop drops the worker's thread message: the next press must not stay dead.
+  SystemInfo holder;
+  RecordingView view;
+  SystemInfoFlow flow(holder, view);
+  flow.OnButton();
+  view.worked->entries = {{u"SYSID", u"Unknown"}};
+  view.workerRunning = false;
+  view.calls.clear();
+  flow.OnButton();
+  EXPECT_EQ(view.calls, (Calls{"close-wait", "open"}));
+  EXPECT_FALSE(flow.Collecting());
+  flow.OnWorkerDone();  // the report, should it still come, changes nothing
+  EXPECT_EQ(view.calls.size(), 2u);
 }
 
 TEST(SystemInfoFlow, AFailedCollectionWarnsAndIsTriedAgain) {

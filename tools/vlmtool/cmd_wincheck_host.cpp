@@ -1,0 +1,6 @@
+// The host has no display adapter (`wincheck display`).
+namespace vlmtool {
+
+int WinCheckDisplayBits() { return 0; }
+
+}  // namespace vlmtool

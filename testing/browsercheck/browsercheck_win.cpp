@@ -1,5 +1,5 @@
 // browsercheck.exe [--browser-type N] [--kind K] [--login 0|1] [--query TEXT] [--body TEXT]
-//                  [--open URL]... [--timeout MS]
+//                  [--open URL]... [--timeout MS] [--fake-webview2 MODE [--page HTML]]
 // Creates a browser the way the main window does (BrowserType N: 0 WebView2 with the fallback,
 // else Internet Explorer), navigates it to page kind K and prints, one line each:
 //   browser ready=<0|1> webview2=<0|1>
@@ -8,7 +8,10 @@
 //   notify 0x1503 status=<n> lparam=<n>
 //   notify 0x1500 sid=<...> | notify 0x1501 | notify 0x1504 text=<...>
 //   done <completed|error|timeout>
+//   final ready=<0|1> webview2=<0|1>        the browser the host holds at the end
 // It ends after the first navigation notification, or after the time-out (default 20 s).
+// --fake-webview2 puts a stand-in WebView2 runtime (FakeWebView2_win.h) in place of the installed
+// one; it prints the calls it receives as "fake ..." lines.
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeWebView2_win.h"
 #include "platform/Platform.h"
 #include "web/BrowserHost.h"
 #include "web/LoginResult.h"
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
   const char* body = nullptr;
   int timeout = 20000;
   std::vector<std::string> opens;
+  std::string fakeMode;
+  std::string page = "<html><body>\n<x-nrvlauth sid=\"FAKESID\" mode=\"2\" id=\"tok\">\n</body></html>";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const char* value = argv[i + 1];
@@ -111,6 +117,8 @@ int main(int argc, char** argv) {
     else if (name == "--body") body = value;
     else if (name == "--open") opens.emplace_back(value);
     else if (name == "--timeout") timeout = std::atoi(value);
+    else if (name == "--fake-webview2") fakeMode = value;
+    else if (name == "--page") page = value;
     else {
       std::fprintf(stderr, "unknown option %s\n", name.c_str());
       return 2;
@@ -134,6 +142,12 @@ int main(int argc, char** argv) {
   ::ShowWindow(window, SW_SHOW);
 
   int exitCode = 0;
+  std::unique_ptr<vlm::webview2::Runtime> fake;
+  std::unique_ptr<vlm::webview2::ScopedRuntime> useFake;
+  if (!fakeMode.empty()) {
+    fake = browsercheck::MakeFakeWebView2(fakeMode, page, &Print);
+    useFake = std::make_unique<vlm::webview2::ScopedRuntime>(*fake);
+  }
   {
     vlm::BrowserCreateParams params;
     params.parent = window;
@@ -166,6 +180,8 @@ int main(int argc, char** argv) {
       ::DispatchMessageW(&msg);
     }
     Print(std::string("done ") + g_outcome);
+    Print(std::string("final ready=") + (host.browser() && host.browser()->IsReady() ? "1" : "0") +
+          " webview2=" + (host.usesWebView2() ? "1" : "0"));
     if (!browser || !host.browser()->IsReady()) exitCode = 1;
   }
   ::DestroyWindow(window);

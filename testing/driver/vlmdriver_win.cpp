@@ -12,11 +12,19 @@
 //   vlmdriver no-box SECONDS [--pid PID]             (exit 0 when no message box appears in that time)
 //   vlmdriver click HWND ID
 //   vlmdriver send HWND MSG WPARAM LPARAM
+//   vlmdriver launch-and-wait CLASS [--timeout S] [--settle S] [--close] EXE [ARGS...]
+//       starts EXE and waits for its visible top-level window of CLASS; prints shown_ms (from just
+//       before the process is created, high-resolution), pid and hwnd. --settle S waits S more
+//       seconds and prints the working set (ws, peak_ws in bytes); --close then sends WM_CLOSE and
+//       waits for the end (exit CODE, or killed when it did not end within the timeout).
+//   vlmdriver memory PID|CLASS                       (ws and peak_ws of a process, in bytes)
 #include <windows.h>
 #include <mmsystem.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -225,6 +233,159 @@ int WaitWindow(const std::vector<std::wstring>& args) {
   return 1;
 }
 
+// The working set of a process, now and at its peak, from its memory counters.
+bool PrintMemory(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS pmc{};
+  pmc.cb = sizeof pmc;
+  if (!::GetProcessMemoryInfo(process, &pmc, sizeof pmc)) {
+    PrintLine(u"no memory counters");
+    return false;
+  }
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "ws\t%lu", static_cast<unsigned long>(pmc.WorkingSetSize));
+  PrintLine(vlm::AsciiToU16(buf));
+  std::snprintf(buf, sizeof buf, "peak_ws\t%lu", static_cast<unsigned long>(pmc.PeakWorkingSetSize));
+  PrintLine(vlm::AsciiToU16(buf));
+  return true;
+}
+
+int Memory(const std::vector<std::wstring>& args) {
+  if (args.size() != 1) return 2;
+  DWORD pid = 0;
+  wchar_t* end = nullptr;
+  const unsigned long n = std::wcstoul(args[0].c_str(), &end, 0);
+  if (end && *end == 0 && !args[0].empty()) {
+    pid = static_cast<DWORD>(n);
+  } else if (HWND h = ::FindWindowW(args[0].c_str(), nullptr)) {
+    ::GetWindowThreadProcessId(h, &pid);
+  }
+  if (pid == 0) {
+    PrintLine(u"no process");
+    return 1;
+  }
+  vlm::win::UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) {
+    PrintLine(u"no process");
+    return 1;
+  }
+  return PrintMemory(process.get()) ? 0 : 1;
+}
+
+struct OwnedWindowSearch {
+  const wchar_t* cls;
+  DWORD pid;
+  HWND found;
+};
+BOOL CALLBACK FindOwnedWindow(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<OwnedWindowSearch*>(lp);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(h, &pid);
+  if (pid != s->pid || !::IsWindowVisible(h)) return TRUE;
+  wchar_t cls[256] = {};
+  ::GetClassNameW(h, cls, 256);
+  if (std::wcscmp(cls, s->cls) != 0) return TRUE;
+  s->found = h;
+  return FALSE;
+}
+
+std::wstring QuoteArg(const std::wstring& a) {
+  if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
+  std::wstring out = L"\"";
+  size_t slashes = 0;
+  for (wchar_t c : a) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    out.push_back(c);
+  }
+  out.append(slashes * 2, L'\\');
+  out.push_back(L'"');
+  return out;
+}
+
+int LaunchAndWait(const std::vector<std::wstring>& args) {
+  std::wstring cls;
+  double timeout = 60, settle = -1;
+  bool close = false;
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    if (args[i] == L"--timeout" && i + 1 < args.size()) timeout = std::wcstod(args[++i].c_str(), nullptr);
+    else if (args[i] == L"--settle" && i + 1 < args.size()) settle = std::wcstod(args[++i].c_str(), nullptr);
+    else if (args[i] == L"--close") close = true;
+    else if (cls.empty()) cls = args[i];
+    else break;
+  }
+  if (cls.empty() || i >= args.size()) return 2;
+  std::wstring commandLine;
+  for (size_t k = i; k < args.size(); ++k) commandLine += (k == i ? L"" : L" ") + QuoteArg(args[k]);
+
+  LARGE_INTEGER frequency, started, now;
+  ::QueryPerformanceFrequency(&frequency);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ::QueryPerformanceCounter(&started);
+  if (!::CreateProcessW(args[i].c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    PrintLine(u"cannot start");
+    return 1;
+  }
+  vlm::win::UniqueKernelHandle process(pi.hProcess);
+  vlm::win::UniqueKernelHandle thread(pi.hThread);
+  const auto elapsedMs = [&] {
+    ::QueryPerformanceCounter(&now);
+    return double(now.QuadPart - started.QuadPart) * 1000.0 / double(frequency.QuadPart);
+  };
+  char buf[96];
+  HWND shown = nullptr;
+  for (;;) {
+    OwnedWindowSearch s{cls.c_str(), pi.dwProcessId, nullptr};
+    ::EnumWindows(&FindOwnedWindow, reinterpret_cast<LPARAM>(&s));
+    if (s.found) {
+      shown = s.found;
+      break;
+    }
+    const double ms = elapsedMs();
+    if (::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(process.get(), &code);
+      std::snprintf(buf, sizeof buf, "ended\t%lu", static_cast<unsigned long>(code));
+      PrintLine(vlm::AsciiToU16(buf));
+      return 1;
+    }
+    if (ms > timeout * 1000) {
+      PrintLine(u"no window");
+      return 1;
+    }
+    ::Sleep(1);
+  }
+  std::snprintf(buf, sizeof buf, "shown_ms\t%.1f", elapsedMs());
+  PrintLine(vlm::AsciiToU16(buf));
+  std::snprintf(buf, sizeof buf, "pid\t%lu", static_cast<unsigned long>(pi.dwProcessId));
+  PrintLine(vlm::AsciiToU16(buf));
+  PrintLine(u"hwnd\t" + Hex(shown));
+  if (settle >= 0) {
+    ::Sleep(static_cast<DWORD>(settle * 1000));
+    PrintMemory(process.get());
+  }
+  if (close) {
+    ::PostMessageW(shown, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(process.get(), static_cast<DWORD>(timeout * 1000)) != WAIT_OBJECT_0) {
+      ::TerminateProcess(process.get(), 1);
+      PrintLine(u"killed");
+      return 1;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.get(), &code);
+    std::snprintf(buf, sizeof buf, "exit\t%lu", static_cast<unsigned long>(code));
+    PrintLine(vlm::AsciiToU16(buf));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -249,6 +410,8 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (cmd == L"wait-window") return WaitWindow(args);
+    if (cmd == L"launch-and-wait") return LaunchAndWait(args);
+    if (cmd == L"memory") return Memory(args);
     if (cmd == L"box") return Box(args, false);
     if (cmd == L"no-box") return Box(args, true);
     if (cmd == L"click" && args.size() == 2) {

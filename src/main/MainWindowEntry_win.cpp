@@ -7,11 +7,31 @@
 #include "app/Configuration.h"
 #include "config/KeyConfig.h"
 #include "playerdata/PlayerList.h"
+#include "system/SystemInfoWindow.h"
+#include "ui/ResourceIds.h"
+#include "ui/framework/Wnd_win.h"
 #include "ui/main_window/MainWindow.h"
 
 namespace vlm {
 
 namespace {
+
+BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lp) {
+  wchar_t cls[64] = {};
+  ::GetClassNameW(hwnd, cls, 64);
+  if (lstrcmpW(cls, L"VLMLauncher.MainWindow") == 0) {
+    *reinterpret_cast<HWND*>(lp) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The main window of this thread (there is one launcher window per process).
+HWND MainWindowOfThread() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindMainWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 GameStartHooks MakeGameStartHooks(GameConfig& config, const GameSelection& selection) {
   GameStartHooks hooks;
@@ -57,8 +77,20 @@ StartupEnd RunLauncherMainWindow(const MainWindowStart& start, GameConfig& confi
   };
   hooks.config = &config;
   hooks.savePlayerList = [] { PlayerListManager::Instance().Save(); };
+  // The system information: button 1007 opens it, the worker's thread message 0x1603 ends its wait.
+  auto otherCommand = hooks.command;
+  hooks.command = [&config, otherCommand](int id) {
+    if (id == IDC_BTN_SYSINFO) {
+      OnSystemInfoButton(reinterpret_cast<uintptr_t>(MainWindowOfThread()), config);
+      return true;
+    }
+    return otherCommand ? otherCommand(id) : false;
+  };
+  ui::SetThreadMessageHandler([](MSG& m) { return HandleSystemInfoThreadMessage(m.message); });
   auto bgmLevel = [&config] { return static_cast<int>(config.Current().window[win::BGMLevel]); };
   RunMainWindow(start, hooks, bgmLevel);
+  EndSystemInfo();
+  ui::SetThreadMessageHandler(nullptr);
   return StartupEnd::DialogEnded;
 }
 

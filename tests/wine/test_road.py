@@ -122,3 +122,31 @@ class KilledWhileWritingConfiguration(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SystemInformationFromTheLauncher(unittest.TestCase):
+    """The system information button of the running launcher opens the filled window."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = vlmwine.WineSession(service=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def test_button_opens_the_window(self):
+        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6",
+                                   env={"QWMPB7XNLHVS": "1"})
+        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
+        self.assertEqual(code, 0)
+        main = lines[0].strip()
+        self.wine.driver("click", main, "1007")
+        code, lines = self.wine.driver("wait-window", "#32770", "システム情報", "--timeout", "60", timeout=90)
+        self.assertEqual(code, 0, "the system information window did not open")
+        time.sleep(1)
+        self.wine.screenshot("system-information")
+        rows = "\n".join(self.wine.driver("controls", lines[0].strip())[1])
+        self.assertIn("SysListView32", rows)
+        self.wine.driver("send", main, "0x10", "0", "0")
+        launcher.wait(60)

@@ -206,7 +206,7 @@ class FlowsTest : public ::testing::Test {
     state.startState = startState;
     controller = std::make_unique<MainWindowController>(view, music, std::move(state), hooks);
     GameStartServices services;
-    services.transport = &transport;
+    services.transport = serviceTransport ? serviceTransport : &transport;
     services.deviceId = [this] { return deviceId; };
     services.isKnownDeviceId = [this](std::string_view id) { return !deviceId.empty() && id == deviceId; };
     flows = std::make_unique<MainWindowFlows>(*controller, view, panel, list, config, services);
@@ -234,6 +234,7 @@ class FlowsTest : public ::testing::Test {
   FakeMusic music;
   FakePanel panel;
   ScriptedTransport transport;
+  HttpTransport* serviceTransport = nullptr;  // the real service instead of the script
   std::string deviceId = "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c";
   MainWindowHooks hooks;
   PlayerListManager list;

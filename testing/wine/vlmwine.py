@@ -140,15 +140,23 @@ class WineSession:
             with open(path, "w") as f:
                 json.dump(scenario, f)
             args += ["--scenario", path]
-        self.service = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "service.err"), "w"))
-        for _ in range(300):
+        # The port is the deployment's; another test run on this machine may hold it for a while.
+        for attempt in range(60):
+            err_path = os.path.join(self.root, "service.err")
+            self.service = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=open(err_path, "w"))
+            for _ in range(300):
+                if os.path.exists(os.path.join(self.service_state, "ready")) or self.service.poll() is not None:
+                    break
+                time.sleep(0.1)
             if os.path.exists(os.path.join(self.service_state, "ready")):
                 break
-            if self.service.poll() is not None:
-                raise RuntimeError("the game service ended: " + open(os.path.join(self.root, "service.err")).read())
-            time.sleep(0.1)
+            err = open(err_path).read()
+            self.service = None
+            if "Address already in use" not in err:
+                raise RuntimeError("the game service did not start: " + err)
+            time.sleep(2)
         else:
-            raise RuntimeError("the game service did not start")
+            raise RuntimeError("the game service's port stayed busy")
         ca = "Z:" + os.path.join(self.service_state, "ca.pem").replace("/", "\\")
         r = self.run("vlmtool.exe", "cert", "trust", ca)
         if r.returncode != 0:
@@ -256,6 +264,24 @@ class WineSession:
             self.driver("box", "--timeout", "5")
         fields = dict(line.split("\t", 1) for line in lines if "\t" in line)
         return {k: v.replace("\\n", "\n") for k, v in fields.items()}
+
+    def end_launcher(self, proc, timeout=120):
+        """Closes a launcher the way a user would (its boxes answered, then its window closed) and
+        returns its exit code."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if proc.poll() is not None:
+                return proc.returncode
+            self.driver("box", "--timeout", "1")
+            code, lines = self.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "1")
+            if code == 0:
+                self.driver("send", lines[0].strip(), "0x10", "0", "0")
+            try:
+                return proc.wait(2)
+            except subprocess.TimeoutExpired:
+                pass
+        proc.kill()
+        raise AssertionError("the launcher did not end")
 
     def screenshot(self, name, title=None):
         path = os.path.join(self.screenshots, name + ".png")

@@ -47,7 +47,8 @@ class Spine(unittest.TestCase):
         quiet = {"QWMPB7XNLHVS": "1"}
         for name, args, expected in cases:
             with self.subTest(name):
-                self.assertEqual(self.launch(*(args + ["-EndStateLabel=6"]), env=quiet).returncode, expected)
+                p = self.wine.start("VLMLauncher.exe", *(args + ["-EndStateLabel=6"]), env=quiet)
+                self.assertEqual(self.wine.end_launcher(p), expected)
 
     def test_second_launcher_warns_and_raises_the_first(self):
         holder = self.hold("launcher", window=True)

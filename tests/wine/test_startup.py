@@ -31,7 +31,7 @@ class FirstStartWithoutService(unittest.TestCase):
         box = self.wine.read_box(timeout=40, shot="startup-service-unreachable")
         self.assertIsNotNone(box, "the unreachable service is reported")
         self.assertEqual(box["text"], vlmwine.catalogue_text(302643))
-        self.assertEqual(launcher.wait(120), 0)
+        self.assertEqual(self.wine.end_launcher(launcher), 0)
         self.assertGreaterEqual(time.monotonic() - started, 3.0, "the splash stays at least three seconds")
 
         tool = self.wine.standin_starts("VLMConfigMini")
@@ -51,9 +51,6 @@ class FirstStartWithoutService(unittest.TestCase):
         self.assertTrue(os.path.isdir(os.path.join(docs[0], "save", "OfflineConf")))
 
 
-if __name__ == "__main__":
-    unittest.main()
-
     def test_later_starts_play_the_movie_only_when_its_expansion_is_there(self):
         if not self.wine.standin_starts("VLMConfigMini"):
             self.test_first_start()
@@ -64,7 +61,7 @@ if __name__ == "__main__":
             before = len(self.wine.standin_starts("vlmTitle"))
             launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6",
                                        env={"QWMPB7XNLHVS": "1"})
-            self.assertEqual(launcher.wait(120), 0)
+            self.assertEqual(self.wine.end_launcher(launcher), 0)
             movies = self.wine.standin_starts("vlmTitle")[before:]
             self.assertEqual(len(movies), 1)
             self.assertEqual(movies[0]["commandLine"].endswith(" -MovieType=4000"), installed, movies[0])
@@ -93,14 +90,20 @@ class StartWithService(unittest.TestCase):
         self.assertIsNotNone(box)
         self.assertEqual(box["text"], "ただいまメンテナンス中です。終了予定は15:00です。")
         self.assertEqual(box["caption"], vlmwine.catalogue_text(300673))
-        launcher.wait(120)
+        self.wine.end_launcher(launcher)
 
     def test_service_answers_and_the_banner_is_fetched(self):
         before = len(self.wine.service_log())
         launcher = self.start("-EndStateLabel=6")
-        code, lines = self.wine.driver("no-box", "8")
-        self.assertEqual(code, 0, lines)
-        self.assertEqual(launcher.wait(120), 0)
+        # No maintenance box: the first box is the login page's error, since Wine has no HTML engine.
+        box = self.wine.read_box(timeout=60, shot="ready-login-error")
+        self.assertIsNotNone(box)
+        self.assertEqual(box["text"], vlmwine.catalogue_text(302655))
+        self.assertEqual(self.wine.end_launcher(launcher), 0)
         paths = [entry.get("path", "") for entry in self.wine.service_log()[before:]]
         self.assertTrue(any(p.startswith("/smgame/gameRequest/mainte/check") for p in paths), paths)
         self.assertTrue(any(p.startswith("/special/banner.png") for p in paths), paths)
+
+
+if __name__ == "__main__":
+    unittest.main()

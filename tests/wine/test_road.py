@@ -136,8 +136,11 @@ class SystemInformationFromTheLauncher(unittest.TestCase):
         cls.wine.close()
 
     def test_button_opens_the_window(self):
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6",
-                                   env={"QWMPB7XNLHVS": "1"})
+        # During a long update: in ready mode the login page's error (no HTML engine under Wine)
+        # would end the window.
+        with open(os.path.join(self.wine.launcher_dir, "vlmBoot.scenario"), "w", encoding="utf-8") as f:
+            f.write("copydata 更新データを確認しています…\npost 0xbd3 0 0\nsleep 120000\n")
+        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), env={"QWMPB7XNLHVS": "1"})
         code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
         self.assertEqual(code, 0)
         main = lines[0].strip()
@@ -148,5 +151,5 @@ class SystemInformationFromTheLauncher(unittest.TestCase):
         self.wine.screenshot("system-information")
         rows = "\n".join(self.wine.driver("controls", lines[0].strip())[1])
         self.assertIn("SysListView32", rows)
-        self.wine.driver("send", main, "0x10", "0", "0")
+        launcher.kill()
         launcher.wait(60)

@@ -14,6 +14,6 @@ cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j"$JOBS"
 
 # Wine tests run one at a time (each has its own prefix and display, but two cores are few).
-ctest --test-dir build/host --output-on-failure -j"$JOBS" -L unit
+ctest --test-dir build/host --output-on-failure -j"$JOBS" -LE wine
 ctest --test-dir build/host --output-on-failure -L wine
 ctest --test-dir build/fuzz --output-on-failure -L fuzz

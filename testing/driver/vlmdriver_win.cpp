@@ -14,8 +14,9 @@
 //   vlmdriver send HWND MSG WPARAM LPARAM
 //   vlmdriver launch-and-wait CLASS [--timeout S] [--settle S] [--close] EXE [ARGS...]
 //       starts EXE and waits for its visible top-level window of CLASS; prints shown_ms (from just
-//       before the process is created, high-resolution), pid and hwnd. --settle S waits S more
-//       seconds and prints the working set (ws, peak_ws in bytes); --close then sends WM_CLOSE and
+//       before the process is created, high-resolution), pid and hwnd. --settle S prints the
+//       working set at that moment (ws_shown), waits S more seconds and prints it again (ws,
+//       peak_ws; bytes); --close then sends WM_CLOSE and
 //       waits for the end (exit CODE, or killed when it did not end within the timeout).
 //   vlmdriver memory PID|CLASS                       (ws and peak_ws of a process, in bytes)
 #include <windows.h>
@@ -368,6 +369,12 @@ int LaunchAndWait(const std::vector<std::wstring>& args) {
   PrintLine(vlm::AsciiToU16(buf));
   PrintLine(u"hwnd\t" + Hex(shown));
   if (settle >= 0) {
+    PROCESS_MEMORY_COUNTERS atShow{};
+    atShow.cb = sizeof atShow;
+    if (::GetProcessMemoryInfo(process.get(), &atShow, sizeof atShow)) {
+      std::snprintf(buf, sizeof buf, "ws_shown\t%lu", static_cast<unsigned long>(atShow.WorkingSetSize));
+      PrintLine(vlm::AsciiToU16(buf));
+    }
     ::Sleep(static_cast<DWORD>(settle * 1000));
     PrintMemory(process.get());
   }

@@ -86,8 +86,13 @@ class Runner:
             print("  %s: failed (%s)" % (exe, r.stdout.strip().replace("\n", " | ")), flush=True)
             self.reset()
             return None
-        result = {"ms": float(f["shown_ms"]), "peak_ws": int(f.get("peak_ws", "0")), "exit": f.get("exit", "?")}
-        return result
+        if f.get("exit") != "0":
+            # The floor program ends with 1 or 2 when its requests failed, the launcher with the
+            # step that ended it: such a start did not do the work being measured.
+            print("  %s: ended with %s; run not counted" % (exe, f.get("exit")), flush=True)
+            return None
+        return {"ms": float(f["shown_ms"]), "peak_ws": int(f.get("peak_ws", "0")),
+                "ws_shown": int(f.get("ws_shown", "0")), "exit": f.get("exit", "?")}
 
     def reset(self):
         subprocess.run(["wineserver", "-k"], env=self.wine.env, capture_output=True, timeout=60)
@@ -118,6 +123,8 @@ def measure_wine(pairs, settle):
         attempts = 0
         while len(results) < pairs and attempts < pairs * 3:
             attempts += 1
+            if wine.service.poll() is not None:
+                raise RuntimeError("the local game service ended during the run")
             order = (LAUNCHER, FLOOR) if len(results) % 2 == 0 else (FLOOR, LAUNCHER)
             got = {}
             for which in order:
@@ -160,7 +167,7 @@ def run_bench(name):
 
 
 def bench_rows():
-    """(what, ours, peer, ratio, goal, met) rows of the three benchmark programs."""
+    """(what, ours, peer, ratio, goal, verdict) rows of the three benchmark programs."""
     rows = []
     xml = run_bench("bench_xml")
     if xml:
@@ -170,27 +177,30 @@ def bench_rows():
                 ours, peer = xml.get("Ours%s/%d" % (op, i)), xml.get("Pugi%s/%d" % (op, i))
                 if ours and peer:
                     rows.append(("XML %s: %s" % (op.lower(), label), fmt_ms(ours), fmt_ms(peer) + " (pugixml)",
-                                 ours / peer, goal))
+                                 "%.2f×" % (ours / peer), "≤ %g×" % goal if goal else "",
+                                 verdict(ours / peer, goal)))
     else:
-        rows.append(("XML benchmark", "not built", "", None, None))
+        rows.append(("XML benchmark", "not built", "", "", "", ""))
     crypto = run_bench("bench_crypto")
     if crypto:
+        names = {"Md5": "MD5", "Sha1": "SHA-1", "BlowfishCbc": "Blowfish-CBC"}
         for algo in ("Md5", "Sha1", "BlowfishCbc"):
             ours, peer = crypto.get("Ours_" + algo), crypto.get("OpenSsl_" + algo)
             if ours and peer:
-                rows.append(("%s, 1 MiB" % {"Md5": "MD5", "Sha1": "SHA-1", "BlowfishCbc": "Blowfish-CBC"}[algo],
-                             fmt_ms(ours), fmt_ms(peer) + " (OpenSSL)", ours / peer, 3.0))
+                rows.append(("%s, 1 MiB" % names[algo], fmt_ms(ours), fmt_ms(peer) + " (OpenSSL)",
+                             "%.2f×" % (ours / peer), "≤ 3×", verdict(ours / peer, 3.0)))
     else:
-        rows.append(("crypto benchmark", "not built", "", None, None))
+        rows.append(("crypto benchmark", "not built", "", "", "", ""))
     config = run_bench("bench_config_loading")
     if config:
         up, old = config.get("BM_LoadUpgradedFiles"), config.get("BM_LoadOldFiles")
-        if up:
-            rows.append(("Configuration loading, 9 players, current files", fmt_ms(up), "goal 5 ms", up / 5.0, 1.0))
-        if old:
-            rows.append(("Configuration loading, 9 players, 6.3.0 files", fmt_ms(old), "", None, None))
+        if up and old:
+            rows.append(("Configuration loading, 9 players, current files", fmt_ms(up), "", "", "≤ 5 ms",
+                         verdict(up, 5.0)))
+            rows.append(("Configuration loading, 9 players, 6.3.0 files (upgraded on the way)", fmt_ms(old), "",
+                         "%.2f× the current files" % (old / up), "", ""))
     else:
-        rows.append(("configuration-loading benchmark", "not built", "", None, None))
+        rows.append(("configuration-loading benchmark", "not built", "", "", "", ""))
     return rows
 
 
@@ -233,6 +243,10 @@ def main():
             fpeak = statistics.median(r["floor"]["peak_ws"] for r in results) / MIB
             lines.append("| Peak working set in ready mode (median) | %.1f MiB | %.1f MiB | +%.1f MiB | ≤ floor + 10 MiB | %s |" % (
                 lpeak, fpeak, lpeak - fpeak, verdict(lpeak - fpeak, 10.0)))
+            lshown = statistics.median(r["launcher"]["ws_shown"] for r in results) / MIB
+            fshown = statistics.median(r["floor"]["ws_shown"] for r in results) / MIB
+            details.append("Working set at the moment the window is shown (median): launcher %.1f MiB, floor %.1f MiB." % (
+                lshown, fshown))
             details.append("Pairs (ms launcher / floor, ratio, who went first):")
             for i, r in enumerate(results, 1):
                 details.append("- %d: %.0f / %.0f = %.2f (%s first); peak WS %.1f / %.1f MiB; exit codes %s / %s" % (
@@ -261,10 +275,8 @@ def main():
                 os.remove(tmp)
 
     if not a.no_bench:
-        for what, ours, peer, ratio, goal in bench_rows():
-            lines.append("| %s | %s | %s | %s | %s | %s |" % (
-                what, ours, peer, "" if ratio is None else "%.2f×" % ratio,
-                "" if goal is None else "≤ %g×" % goal, verdict(ratio, goal)))
+        for row in bench_rows():
+            lines.append("| %s | %s | %s | %s | %s | %s |" % row)
 
     report = "\n".join(lines) + "\n"
     if details:

@@ -178,9 +178,10 @@ bool GameConfig::SaveEnvironmentOption() {
   EnsureFolder(base + "save/OfflineConf/");
 
   XmlDocument doc = EnvironmentOptionDocument();
-  XmlSaveFile(ConfFile(folder, kEnvironmentOptionFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
-  XmlSaveFile(ConfFile(folder, kEnvironmentOptionFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
-  return true;
+  const bool online = XmlSaveFile(ConfFile(folder, kEnvironmentOptionFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
+  const bool offline =
+      XmlSaveFile(ConfFile(folder, kEnvironmentOptionFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
+  return online && offline;
 }
 
 }  // namespace vlm

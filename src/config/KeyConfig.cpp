@@ -162,15 +162,15 @@ bool GameConfig::SaveKeyConfig() {
 
   XmlNode* offlineSlot = nullptr;
   XmlDocument doc = BuildKeyConfigDocument(Current(), &offlineSlot);
-  XmlSaveFile(ConfFile(folder, kKeyConfigFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
+  const bool online = XmlSaveFile(ConfFile(folder, kKeyConfigFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
 
   // The offline mode always has Enter on the fourth CONVENIENCE slot: its four params change.
   const int enter[4] = {0, 0, 0, keycode::Enter};
   int i = 0;
   for (XmlNode* param = offlineSlot->firstChild; param && i < 4; param = param->nextSibling, ++i)
     XmlSetParam(param, kSlotParams[i], std::to_string(enter[i]));
-  XmlSaveFile(ConfFile(folder, kKeyConfigFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
-  return true;
+  const bool offline = XmlSaveFile(ConfFile(folder, kKeyConfigFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
+  return online && offline;
 }
 
 bool GameConfig::LoadKeyConfig() {

@@ -543,12 +543,15 @@ std::string XmlWriteUtf8(const XmlNode* document, std::u16string_view encoding) 
 bool XmlSaveFile(const std::string& path, const XmlNode* document, std::u16string_view encoding,
                  XmlScramble scramble, uint32_t key) {
   if (path.empty() || !document) return false;
-  // A file whose folder is missing cannot be opened: nothing is written and nothing is said.
+  // A file whose folder is missing cannot be opened: nothing is written and nothing is said. The
+  // result tells the caller whether the file was written, so no failure is reported as success.
   const std::string folder = FolderOf(path);
-  if (!folder.empty() && !Sys().files->IsDirectory(folder)) return true;
+  if (!folder.empty() && !Sys().files->IsDirectory(folder)) return false;
   const std::string bytes = Scrambled(XmlWriteUtf8(document, encoding), scramble, key);
-  if (!Sys().files->WriteFileAtomic(path, std::vector<uint8_t>(bytes.begin(), bytes.end())))
+  if (!Sys().files->WriteFileAtomic(path, std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
     ShowBox(u"ファイルを書き込めませんでした。\n" + Sys().codePage->ToWide(path), u"Error", true);
+    return false;
+  }
   return true;
 }
 

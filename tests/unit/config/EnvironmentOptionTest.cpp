@@ -69,6 +69,16 @@ TEST(Vocabulary, PositionsAreTheStoredValues) {
   EXPECT_FALSE(KnownEnvironmentVersion(""));
 }
 
+TEST_F(ConfigFixture, AFileThatCannotBeWrittenIsReportedAsNotSaved) {
+  config.SetEnvironmentDefaults();
+  // A folder stands where the offline copies go: they cannot be written.
+  ASSERT_TRUE(Sys().files->CreateDirectories(EnvPath(-1, true) + "/"));
+  ASSERT_TRUE(Sys().files->CreateDirectories(GameConfig::ConfFile(-1, kKeyConfigFile, true) + "/"));
+  EXPECT_FALSE(config.SaveEnvironmentOption());
+  EXPECT_FALSE(config.SaveKeyConfig());
+  EXPECT_TRUE(config.HasLauncherWideEnvironmentOption()) << "the online copy is still written";
+}
+
 TEST_F(ConfigFixture, DefaultsAreWrittenByteForByteToBothFolders) {
   config.SetEnvironmentDefaults();
   EXPECT_FALSE(config.HasLauncherWideEnvironmentOption());

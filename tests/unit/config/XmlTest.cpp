@@ -210,8 +210,8 @@ TEST_F(XmlFiles, MissingEmptyAndUnwritableFiles) {
   XmlAppendElement(d.get(), "a");
   EXPECT_FALSE(XmlSaveFile(std::string(), d.get()));
   EXPECT_FALSE(XmlSaveFile(dir.File("x.xml"), nullptr));
-  // A missing folder writes nothing, silently, and still counts as done.
-  EXPECT_TRUE(XmlSaveFile(dir.File("nofolder/x.xml"), d.get()));
+  // A missing folder writes nothing, silently, and says so.
+  EXPECT_FALSE(XmlSaveFile(dir.File("nofolder/x.xml"), d.get()));
   EXPECT_FALSE(Sys().files->Exists(dir.File("nofolder/x.xml")));
   EXPECT_TRUE(platform.boxes.shown.empty());
   // A later save replaces the whole file; no temporary file is left beside it.

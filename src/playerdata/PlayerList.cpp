@@ -92,6 +92,7 @@ bool PlayerListManager::Load() {
   if (path.empty()) return false;
   if (!Sys().files->Exists(path)) Save();
   entries_.clear();
+  dormant_.clear();
 
   XmlDocument doc = XmlLoadFile(path, XmlScramble::Keyed, UserNameKey());
   if (!doc) return false;
@@ -108,13 +109,21 @@ bool PlayerListManager::Load() {
   }
   for (const auto& p : stored->players) {
     const int slot = p.number - 1;
-    if (slot < 0 || slot >= kPlayerSlots || Count() >= kPlayerSlots) continue;
+    if (slot < 0 || slot >= kPlayerSlots || Count() + static_cast<int>(dormant_.size()) >= kPlayerSlots) continue;
     // The launcher never writes two players with one number; a second one would share the first
     // one's folder (and lose it on removal), so only the first is taken.
     if (std::any_of(entries_.begin(), entries_.end(), [&](const PlayerEntry& e) { return e.slot == slot; }))
       continue;
+    if (std::any_of(dormant_.begin(), dormant_.end(), [&](const PlayerEntry& e) { return e.slot == slot; }))
+      continue;
     bool fault = false;
-    if (!saveData_.ReadSlot(slot, fault)) continue;
+    if (!saveData_.ReadSlot(slot, fault)) {
+      if (fault) {
+        dormant_.push_back({slot, p.token, p.yahooUser, 0});
+        slotInUse_[slot] = true;
+      }
+      continue;
+    }
     if (saveData_.Buffer(slot)[savedata::kHideFlagOffset] != 0) continue;
     entries_.push_back({slot, p.token, p.yahooUser, 0});
     slotInUse_[slot] = true;
@@ -125,14 +134,15 @@ bool PlayerListManager::Load() {
 bool PlayerListManager::Save() {
   const std::string path = FilePath();
   if (path.empty()) return false;
-  XmlDocument doc = BuildPlayerListDocument(lastSelect_, trialId_, trialToken_, trialCode_, entries_);
+  std::vector<PlayerEntry> all = entries_;
+  all.insert(all.end(), dormant_.begin(), dormant_.end());
+  XmlDocument doc = BuildPlayerListDocument(lastSelect_, trialId_, trialToken_, trialCode_, all);
   if (!doc) return false;
-  XmlSaveFile(path, doc.get(), u"UTF-8", XmlScramble::Keyed, UserNameKey());
-  return true;
+  return XmlSaveFile(path, doc.get(), u"UTF-8", XmlScramble::Keyed, UserNameKey());
 }
 
 bool PlayerListManager::AddPlayer(const std::string& token, uint8_t yahooUser, bool& errorFlag) {
-  if (Count() >= kPlayerSlots) return false;
+  if (Count() + static_cast<int>(dormant_.size()) >= kPlayerSlots) return false;
   int slot = 0;
   while (slot < kPlayerSlots && slotInUse_[slot]) ++slot;
   if (slot == kPlayerSlots) return false;

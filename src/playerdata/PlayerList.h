@@ -102,6 +102,10 @@ class PlayerListManager {
   bool ValidRow(int row) const { return row >= 0 && row < Count(); }
 
   std::vector<PlayerEntry> entries_;
+  // Registrations whose save data has a damaged header: not listed, but kept in the file and
+  // their slot kept, so a repaired save finds its player again and a new registration never
+  // deletes it.
+  std::vector<PlayerEntry> dormant_;
   std::array<bool, SaveDataManager::kSlotCount> slotInUse_{};
   std::string folder_;
   SaveDataManager saveData_;

@@ -105,7 +105,9 @@ TEST_F(PlayerListTest, LoadTakesOnlyPlayersWithReadableVisibleSaveData) {
   EXPECT_EQ(list.Slot(2), 6);
   EXPECT_EQ(list.PlayerToken(2), "seven");
   EXPECT_FALSE(list.AddedNow(0));
-  for (int slot = 0; slot < 10; ++slot) EXPECT_EQ(list.SlotInUse(slot), slot == 0 || slot == 2 || slot == 6) << slot;
+  // The damaged save's slot stays taken (its registration is kept, not listed).
+  for (int slot = 0; slot < 10; ++slot)
+    EXPECT_EQ(list.SlotInUse(slot), slot == 0 || slot == 2 || slot == 5 || slot == 6) << slot;
   // Only the damaged header spoke up.
   ASSERT_EQ(fake.boxes.shown.size(), 1u);
   EXPECT_EQ(fake.boxes.shown[0].icon, BoxIcon::Warning);
@@ -115,6 +117,33 @@ TEST_F(PlayerListTest, LoadTakesOnlyPlayersWithReadableVisibleSaveData) {
   EXPECT_EQ(list.PlayerToken(5), "");
   EXPECT_EQ(list.IsYahooUser(5), 0);
   EXPECT_EQ(list.CharacterName(5), u"キャラ未作成");
+}
+
+TEST_F(PlayerListTest, ADamagedSaveKeepsItsRegistrationUntilItIsRepaired) {
+  WriteSave(0, ValidImage());
+  auto broken = ValidImage();
+  broken[0] = 0;
+  WriteSave(1, broken);
+  WriteList(List("Version=\"0.9.0\" LastSelect=\"0\"",
+                 "\t\t<Player Number=\"1\" Token=\"a\" YahooUser=\"0\"/>\n"
+                 "\t\t<Player Number=\"2\" Token=\"b\" YahooUser=\"1\"/>\n"));
+  ASSERT_TRUE(list.Load());
+  EXPECT_EQ(list.Count(), 1);
+  // A new registration takes another slot and leaves the damaged save alone.
+  bool error = false;
+  ASSERT_TRUE(list.AddPlayer("new", 0, error));
+  EXPECT_EQ(list.Slot(1), 2);
+  EXPECT_TRUE(Sys().files->Exists(dir.File(SlotDir(1) + "save/bin/system.bin")));
+  ASSERT_TRUE(list.Save());
+  EXPECT_NE(ReadList().find("<Player Number=\"2\" Token=\"b\" YahooUser=\"1\"/>"), std::string::npos);
+  // Once the save is readable again the player is back ("new" has no save data yet, so it is
+  // not listed until the game has made one).
+  WriteSave(1, ValidImage());
+  PlayerListManager again;
+  ASSERT_TRUE(again.Load());
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(again.PlayerToken(1), "b");
+  EXPECT_EQ(again.Slot(1), 1);
 }
 
 TEST_F(PlayerListTest, LastSelectIsStoredPlusOneWithinRange) {

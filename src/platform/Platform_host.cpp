@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <dirent.h>
+#include <fcntl.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -33,39 +37,171 @@ std::string HostPath(std::string path) {
   return path;
 }
 
+// CP932 through iconv, one character at a time as the Windows conversion sees them: a lead byte
+// (0x81-0x9F, 0xE0-0xFC) and the byte after it form one character, anything else stands alone; a
+// character iconv refuses becomes U+30FB (two bytes) or "?" (one byte, also a lead byte at the
+// end), and a UTF-16 character without a CP932 form becomes "?".
+//
+// Every character converts on its own, so the result of each possible character is computed
+// once, through iconv, and kept in tables: single bytes, each lead byte's 256 pairs, each block
+// of 256 UTF-16 units, filled the first time one of them is needed. Surrogate pairs (which CP932
+// never holds) still go through iconv, with one descriptor per thread.
 class IconvCodePage final : public CodePagePort {
+  // What iconv gave for one character: at most 8 bytes of output, as the one-call buffer held.
+  struct Wide {
+    uint8_t count = 0;
+    char16_t units[4] = {};
+  };
+  struct Narrow {
+    uint8_t count = 0;
+    char bytes[8] = {};
+  };
+  using WideRow = std::array<Wide, 256>;
+  using NarrowRow = std::array<Narrow, 256>;
+
+  // One descriptor per direction, kept by each thread that converts surrogate pairs or fills a row.
+  struct Descriptors {
+    iconv_t toWide = reinterpret_cast<iconv_t>(-1);
+    iconv_t toAnsi = reinterpret_cast<iconv_t>(-1);
+    ~Descriptors() {
+      if (toWide != reinterpret_cast<iconv_t>(-1)) iconv_close(toWide);
+      if (toAnsi != reinterpret_cast<iconv_t>(-1)) iconv_close(toAnsi);
+    }
+  };
+  static Descriptors& ThreadDescriptors() {
+    thread_local Descriptors d;
+    return d;
+  }
+  static iconv_t ToWideDescriptor() {
+    Descriptors& d = ThreadDescriptors();
+    if (d.toWide == reinterpret_cast<iconv_t>(-1)) d.toWide = iconv_open("UTF-16LE", "CP932");
+    return d.toWide;
+  }
+  static iconv_t ToAnsiDescriptor() {
+    Descriptors& d = ThreadDescriptors();
+    if (d.toAnsi == reinterpret_cast<iconv_t>(-1)) d.toAnsi = iconv_open("CP932", "UTF-16LE");
+    return d.toAnsi;
+  }
+  static bool Valid(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+
+  static bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+  // One character of len (1 or 2) bytes, converted on its own.
+  static Wide ConvertToWide(iconv_t cd, const char* in, size_t len) {
+    char inBuf[2] = {in[0], len == 2 ? in[1] : '\0'};
+    char outBuf[8];
+    char* inPtr = inBuf;
+    size_t inLeft = len;
+    char* outPtr = outBuf;
+    size_t outLeft = sizeof outBuf;
+    Wide w;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) {
+      w.count = 1;
+      w.units[0] = len == 2 ? u'\u30FB' : u'?';
+    } else {
+      for (char* p = outBuf; p + 1 < outPtr; p += 2)
+        w.units[w.count++] = static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                                   (static_cast<unsigned char>(p[1]) << 8));
+    }
+    return w;
+  }
+
+  // One character of units (1 or 2) UTF-16 units, converted on its own.
+  static Narrow ConvertToAnsi(iconv_t cd, const char16_t* in, size_t units) {
+    char inBuf[4];
+    for (size_t k = 0; k < units; ++k) {
+      inBuf[2 * k] = static_cast<char>(in[k] & 0xFF);
+      inBuf[2 * k + 1] = static_cast<char>(in[k] >> 8);
+    }
+    char outBuf[8];
+    char* inPtr = inBuf;
+    size_t inLeft = 2 * units;
+    char* outPtr = outBuf;
+    size_t outLeft = sizeof outBuf;
+    Narrow n;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) {
+      n.count = 1;
+      n.bytes[0] = '?';
+    } else {
+      n.count = static_cast<uint8_t>(outPtr - outBuf);
+      std::memcpy(n.bytes, outBuf, n.count);
+    }
+    return n;
+  }
+
+  // Null when iconv has no CP932 here.
+  const WideRow* SingleBytes() {
+    std::call_once(singleOnce_, [this] {
+      iconv_t cd = ToWideDescriptor();
+      if (!Valid(cd)) return;
+      auto row = std::make_unique<WideRow>();
+      for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        (*row)[b] = ConvertToWide(cd, &c, 1);
+      }
+      single_ = std::move(row);
+    });
+    return single_.get();
+  }
+  // Null when iconv has no CP932 here.
+  const WideRow* Pairs(unsigned char lead) {
+    std::call_once(pairOnce_[lead], [this, lead] {
+      iconv_t cd = ToWideDescriptor();
+      if (!Valid(cd)) return;
+      auto row = std::make_unique<WideRow>();
+      for (int t = 0; t < 256; ++t) {
+        const char c[2] = {static_cast<char>(lead), static_cast<char>(t)};
+        (*row)[t] = ConvertToWide(cd, c, 2);
+      }
+      pairs_[lead] = std::move(row);
+    });
+    return pairs_[lead].get();
+  }
+  // Null when iconv has no CP932 here.
+  const NarrowRow* Units(unsigned high) {
+    std::call_once(unitOnce_[high], [this, high] {
+      iconv_t cd = ToAnsiDescriptor();
+      if (!Valid(cd)) return;
+      auto row = std::make_unique<NarrowRow>();
+      for (unsigned low = 0; low < 256; ++low) {
+        const char16_t u = static_cast<char16_t>(high << 8 | low);
+        (*row)[low] = ConvertToAnsi(cd, &u, 1);
+      }
+      units_[high] = std::move(row);
+    });
+    return units_[high].get();
+  }
+
  public:
   std::u16string ToWide(std::string_view ansi) override {
-    std::u16string out;
     // Most of what passes through here is ASCII: keys, numbers, paths; no converter needed.
-    bool ascii = true;
-    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return std::u16string(ansi.begin(), ansi.end());
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return Utf8ToUtf16(ansi);
-    size_t i = 0;
-    while (i < ansi.size()) {
-      // One character at a time: a lead byte and, where it is one, its trail byte.
+    size_t ascii = 0;
+    while (ascii < ansi.size() && static_cast<unsigned char>(ansi[ascii]) < 0x80) ++ascii;
+    if (ascii == ansi.size()) return std::u16string(ansi.begin(), ansi.end());
+    const WideRow* single = SingleBytes();
+    if (!single) return Utf8ToUtf16(ansi);
+    std::u16string out;
+    out.resize(ansi.size());  // one unit per byte at most, unless iconv gave more for one
+    size_t o = 0;
+    auto put = [&](const Wide& w) {
+      if (o + w.count > out.size()) out.resize(std::max(out.size() * 2, o + w.count));
+      for (uint8_t k = 0; k < w.count; ++k) out[o++] = w.units[k];
+    };
+    for (size_t i = 0; i < ansi.size();) {
       const auto b = static_cast<unsigned char>(ansi[i]);
-      const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-      size_t len = (lead && i + 1 < ansi.size()) ? 2 : 1;
-      char inBuf[2] = {ansi[i], len == 2 ? ansi[i + 1] : '\0'};
-      char outBuf[8];
-      char* inPtr = inBuf;
-      size_t inLeft = len;
-      char* outPtr = outBuf;
-      size_t outLeft = sizeof outBuf;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) {
-        out.push_back(len == 2 ? u'\u30FB' : u'?');
+      if (IsLead(b) && i + 1 < ansi.size()) {
+        const WideRow* pairs = Pairs(b);
+        if (!pairs) return Utf8ToUtf16(ansi);
+        put((*pairs)[static_cast<unsigned char>(ansi[i + 1])]);
+        i += 2;
       } else {
-        for (char* p = outBuf; p + 1 < outPtr; p += 2)
-          out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                              (static_cast<unsigned char>(p[1]) << 8)));
+        put((*single)[b]);
+        i += 1;
       }
-      i += len;
     }
-    iconv_close(cd);
+    out.resize(o);
     return out;
   }
 
@@ -78,31 +214,32 @@ class IconvCodePage final : public CodePagePort {
       for (char16_t c : wide) out.push_back(static_cast<char>(c));
       return out;
     }
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return Utf16ToUtf8(wide);
+    out.reserve(wide.size() * 2);
     for (size_t i = 0; i < wide.size(); ++i) {
-      char inBuf[4];
-      size_t units = 1;
-      if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()) units = 2;
-      for (size_t k = 0; k < units; ++k) {
-        inBuf[2 * k] = static_cast<char>(wide[i + k] & 0xFF);
-        inBuf[2 * k + 1] = static_cast<char>(wide[i + k] >> 8);
+      const char16_t u = wide[i];
+      if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size()) {
+        iconv_t cd = ToAnsiDescriptor();
+        if (!Valid(cd)) return Utf16ToUtf8(wide);
+        const Narrow n = ConvertToAnsi(cd, &wide[i], 2);
+        out.append(n.bytes, n.count);
+        ++i;
+        continue;
       }
-      char outBuf[8];
-      char* inPtr = inBuf;
-      size_t inLeft = 2 * units;
-      char* outPtr = outBuf;
-      size_t outLeft = sizeof outBuf;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-        out.push_back('?');
-      else
-        out.append(outBuf, outPtr);
-      i += units - 1;
+      const NarrowRow* row = Units(u >> 8);
+      if (!row) return Utf16ToUtf8(wide);
+      const Narrow& n = (*row)[u & 0xFF];
+      out.append(n.bytes, n.count);
     }
-    iconv_close(cd);
     return out;
   }
+
+ private:
+  std::once_flag singleOnce_;
+  std::unique_ptr<WideRow> single_;
+  std::array<std::once_flag, 256> pairOnce_;
+  std::array<std::unique_ptr<WideRow>, 256> pairs_;
+  std::array<std::once_flag, 256> unitOnce_;
+  std::array<std::unique_ptr<NarrowRow>, 256> units_;
 };
 
 // Named mutexes shared by the threads of this process only: the host runs no second launcher.
@@ -212,10 +349,28 @@ class NoWindows final : public WindowPort {
 
 class PosixFiles final : public FileSystemPort {
  public:
+  // One open, one fstat and reads of the whole size: configuration files are read at every start.
   std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) override {
-    std::ifstream in(HostPath(path), std::ios::binary);
-    if (!in || IsDirectory(path)) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    const int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    // One byte more than the size, so the read that finds the end needs no larger buffer.
+    std::vector<uint8_t> bytes(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 4096);
+    size_t have = 0;
+    for (;;) {
+      if (have == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew, or is no plain file
+      const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the end, or a read error: what was read so far, as the stream gave it
+      have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(have);
+    return bytes;
   }
   bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) override {
     const std::string target = HostPath(path);

@@ -197,6 +197,8 @@ class LauncherWithDamagedSave(unittest.TestCase):
         # The player whose save data is readable stays registered.
         shown = host("players", "show", "--user", self.wine.user, "--show-tokens", self.list_file).stdout.decode()
         self.assertIn('player 1 token "tok-first"', shown)
+        # The player with the damaged save keeps the registration, so a repaired save finds it.
+        self.assertIn("tok-second", shown)
 
 
 if __name__ == "__main__":

@@ -120,8 +120,6 @@ class KilledWhileWritingConfiguration(unittest.TestCase):
                     self.assertIn(key, after, "%s disappeared" % (key,))
 
 
-if __name__ == "__main__":
-    unittest.main()
 
 
 class SystemInformationFromTheLauncher(unittest.TestCase):
@@ -153,3 +151,29 @@ class SystemInformationFromTheLauncher(unittest.TestCase):
         self.assertIn("SysListView32", rows)
         launcher.kill()
         launcher.wait(60)
+
+
+class RestartAfterAGame(unittest.TestCase):
+    """The game ends and starts the launcher again with start state 6: no splash, no update,
+    ready at once."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = vlmwine.WineSession(service=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def test_ready_at_once(self):
+        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6",
+                                   env={"QWMPB7XNLHVS": "1"})
+        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
+        self.assertEqual(code, 0)
+        self.wine.end_launcher(launcher)
+        self.assertEqual(self.wine.standin_starts("vlmBoot"), [], "no update program")
+        self.assertEqual(self.wine.standin_starts("vlmTitle"), [], "no opening movie")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -2,7 +2,9 @@
 HTTPS game service and the stand-in update program, as a newcomer would see it. Screenshots of
 each stage are saved; on $DISPLAY the windows can be watched as they come."""
 import os
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -24,6 +26,34 @@ UPDATE = "\n".join([
 ]) + "\n"
 
 
+def add_demo_players(wine):
+    """Two registered players with save data, and an environment file (no first-run tool), made
+    with the host vlmtool for the prefix's user name."""
+    vlmtool = os.path.join(vlmwine.SOURCE_DIR, "build", "host", "tools", "vlmtool", "vlmtool")
+    if not os.path.exists(vlmtool):
+        print("(no host vlmtool: the demo starts without registered players)")
+        return
+
+    def tool(*args):
+        return subprocess.run([vlmtool] + list(args), check=True, capture_output=True).stdout.decode().strip()
+
+    title = os.path.join(wine.prefix, "drive_c", "users", wine.user, "Documents", "My Games", "VALMORA")
+    staging = tempfile.mkdtemp(prefix="vlmdemo.")
+    listing = os.path.join(staging, "list.bin")
+    for token in ("demo-token-1", "demo-token-2"):
+        tool("players", "add", "--user", wine.user, listing, "--token", token)
+    os.makedirs(title, exist_ok=True)
+    os.replace(listing, os.path.join(title, tool("name", "vlmPlayerList.xml")))
+    for slot, name in ((0, "アリシア"), (1, "ベルナルド")):
+        save = os.path.join(title, "Players", "%02d" % slot, "save", "bin", "system.bin")
+        os.makedirs(os.path.dirname(save), exist_ok=True)
+        tool("savedata", "make", "--user", wine.user, save, "--name", "0=" + name, "--first", "0")
+    for sub in ("Conf", "OfflineConf"):
+        env = os.path.join(title, "save", sub, tool("name", "EnvironmentOption.win32.xml"))
+        os.makedirs(os.path.dirname(env), exist_ok=True)
+        tool("config", "new-env", env)
+
+
 def main():
     wine = vlmwine.WineSession(service=True, expansions=[2000, 3000])
     if os.environ.get("VLM_DEMO_DISPLAY"):
@@ -32,6 +62,7 @@ def main():
         with open(os.path.join(wine.launcher_dir, "vlmBoot.scenario"), "w", encoding="utf-8") as f:
             f.write(UPDATE)
         print("test installation:", wine.install)
+        add_demo_players(wine)
         launcher = wine.start("VLMLauncher.exe", "-StartupToken=" + wine.token())
         time.sleep(2.5)
         print("1. splash:", wine.screenshot("01-splash"))
@@ -45,9 +76,12 @@ def main():
         box = wine.read_box(timeout=60, shot="03-update-finished")
         print("3. end of the update:", box and box.get("text"))
         time.sleep(3)
+        # Ready mode: the player list with the two demo players; the login area loads the login
+        # page, which ends in its error under Wine (no HTML engine), shown in a box.
         print("4. ready:", wine.screenshot("04-ready"))
-        wine.driver("send", hwnd, "0x10", "0", "0")  # WM_CLOSE, as the close button does
-        launcher.wait(60)
+        box = wine.read_box(timeout=30, shot="05-login-page-error")
+        print("5. login page under Wine:", box and box.get("text"))
+        wine.end_launcher(launcher)
         for prog in ("vlmBoot", "VLMConfigMini", "vlmTitle"):
             for record in wine.standin_starts(prog):
                 print("started:", record["commandLine"], "(token valid)" if record.get("tokenValid") else "")

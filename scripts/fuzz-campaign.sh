@@ -18,7 +18,7 @@ for exe in build/fuzz/tests/fuzz/fuzz_*; do
   cp -r "tests/fuzz/corpus/$name/." "$dir/corpus/" 2>/dev/null || true
   start=$(date +%s)
   ASAN_OPTIONS=detect_leaks=0 "$exe" -runs=1000000 -max_total_time="${VLM_FUZZ_CAMPAIGN_SECONDS:-600}" \
-    -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$dir/" "$dir/corpus" > "$dir/log.txt" 2>&1
+    -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$dir/" "$dir/corpus" > "$dir/log.txt" 2>&1
   rc=$?
   secs=$(( $(date +%s) - start ))
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log.txt" | grep -o '[0-9]*$' | tail -1)

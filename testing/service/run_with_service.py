@@ -14,17 +14,27 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def start(state):
-    proc = subprocess.Popen([sys.executable, os.path.join(HERE, "gameservice.py"), "--state", state],
-                            stdout=subprocess.DEVNULL, stderr=open(os.path.join(state, "service.err"), "w"))
-    deadline = time.time() + 30
-    while not os.path.exists(os.path.join(state, "ready")):
-        if proc.poll() is not None or time.time() > deadline:
-            proc.kill()
-            with open(os.path.join(state, "service.err")) as f:
-                sys.stderr.write(f.read())
-            raise SystemExit("game service did not start")
-        time.sleep(0.05)
-    return proc
+    # The port is the deployment's: while another run on this machine holds it, wait (up to two
+    # minutes) instead of failing.
+    busy_until = time.time() + 120
+    while True:
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "gameservice.py"), "--state", state],
+                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(state, "service.err"), "w"))
+        deadline = time.time() + 30
+        while not os.path.exists(os.path.join(state, "ready")):
+            if proc.poll() is not None or time.time() > deadline:
+                break
+            time.sleep(0.05)
+        if os.path.exists(os.path.join(state, "ready")):
+            return proc
+        proc.kill()
+        with open(os.path.join(state, "service.err")) as f:
+            err = f.read()
+        if "Address already in use" in err and time.time() < busy_until:
+            time.sleep(2)
+            continue
+        sys.stderr.write(err)
+        raise SystemExit("game service did not start")
 
 
 def main():

@@ -42,6 +42,10 @@ void CImageButtonPlus::Place(int x, int y, float sx, float sy) {
   ::MoveWindow(hwnd_, r.left, r.top, r.Width(), r.Height(), TRUE);
 }
 
+void CImageButtonPlus::DiscardImages() {
+  for (CImageEx* img : {&normalImage, &hoverImage, &disabledImage, &selectedImage}) img->image.Discard();
+}
+
 const CImageEx* CImageButtonPlus::ChosenImage() const {
   const CImageEx* img;
   if (!::IsWindowEnabled(hwnd_) && disabledImage.IsLoaded())

@@ -22,6 +22,9 @@ class CImageButtonPlus : public CButton {
   // Scales all four images by (sx, sy) and moves the button to (x, y) (scaled unless both are
   // 1.0) with the normal image's scaled size.
   void Place(int x, int y, float sx, float sy);
+  // Lets go of the decoded pixels of the resource images (a hidden button); they are decoded
+  // again when next drawn.
+  void DiscardImages();
 
   bool IsHover() const { return hover_ != FALSE; }
   // The image DrawItem would paint now (null when it paints nothing).

@@ -1,8 +1,11 @@
 #include "ui/controls/Images_win.h"
 
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "ui/controls/Geometry.h"
+#include "ui/controls/PngHeader.h"
 
 namespace vlm::ui {
 
@@ -16,84 +19,114 @@ std::unique_ptr<Gdiplus::Bitmap> BitmapOverBlock(HGLOBAL block) {
   if (bmp && bmp->GetLastStatus() != Gdiplus::Ok) bmp.reset();
   return bmp;
 }
-}  // namespace
 
-bool LoadPngResource(UINT id, HINSTANCE module, HGLOBAL& block, std::unique_ptr<Gdiplus::Bitmap>& bitmap) {
+// The bytes of PNG resource `id` (they live as long as the module); false when missing or empty.
+bool ResourceBytes(UINT id, HINSTANCE module, const void*& data, DWORD& size) {
   HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
   if (!res) return false;
-  const DWORD size = ::SizeofResource(module, res);
+  size = ::SizeofResource(module, res);
   if (size == 0) return false;
   HGLOBAL loaded = ::LoadResource(module, res);
-  const void* data = loaded ? ::LockResource(loaded) : nullptr;
-  if (!data) return false;
+  data = loaded ? ::LockResource(loaded) : nullptr;
+  return data != nullptr;
+}
+
+// Copies the resource into a new moveable block, kept locked while the bitmap reads from it,
+// and decodes it. On failure everything made is freed and null returned.
+std::shared_ptr<DecodedPng> DecodePngResource(UINT id, HINSTANCE module) {
+  const void* data = nullptr;
+  DWORD size = 0;
+  if (!ResourceBytes(id, module, data, size)) return nullptr;
   HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (!copy) return false;
+  if (!copy) return nullptr;
   void* dst = ::GlobalLock(copy);
   if (!dst) {
     ::GlobalFree(copy);
-    return false;
+    return nullptr;
   }
   std::memcpy(dst, data, size);
   auto bmp = BitmapOverBlock(copy);
   if (!bmp) {
     ::GlobalUnlock(copy);
     ::GlobalFree(copy);
-    return false;
+    return nullptr;
   }
-  block = copy;  // stays locked until the image is released
-  bitmap = std::move(bmp);
-  return true;
+  return std::make_shared<DecodedPng>(copy, true, std::move(bmp));
 }
+}  // namespace
 
-bool CImageResource::Load(UINT id, HINSTANCE module) {
-  Release();
-  if (!LoadPngResource(id, module, block_, bitmap_)) return false;
-  locked_ = true;
-  return true;
-}
-
-bool CImageResource::LoadFromMemory(HGLOBAL block) {
-  Release();
-  if (!block) return false;
-  block_ = block;
-  locked_ = false;
-  bitmap_ = BitmapOverBlock(block);
-  return bitmap_ != nullptr;
-}
-
-void CImageResource::Release() {
+DecodedPng::~DecodedPng() {
   bitmap_.reset();
   if (block_) {
     if (locked_) ::GlobalUnlock(block_);
     ::GlobalFree(block_);
   }
-  block_ = nullptr;
-  locked_ = false;
 }
 
-UINT CImageResource::Width() const { return IsLoaded() ? bitmap_->GetWidth() : 0; }
-UINT CImageResource::Height() const { return IsLoaded() ? bitmap_->GetHeight() : 0; }
+std::shared_ptr<DecodedPng> SharedPngResource(UINT id, HINSTANCE module) {
+  // Only weak references: the pixels go when the last holder lets go of them. The window thread
+  // is the only one that draws.
+  static std::map<std::pair<HINSTANCE, UINT>, std::weak_ptr<DecodedPng>> decoded;
+  std::weak_ptr<DecodedPng>& slot = decoded[{module, id}];
+  if (auto held = slot.lock()) return held;
+  auto fresh = DecodePngResource(id, module);
+  slot = fresh;
+  return fresh;
+}
 
-bool CGdiPlusBitmapResource::Load(UINT id) {
+bool LazyPng::SetResource(UINT id, HINSTANCE module) {
   Release();
-  return LoadPngResource(id, ::GetModuleHandleW(nullptr), block_, bitmap_);
+  const void* data = nullptr;
+  DWORD size = 0;
+  uint32_t w = 0, h = 0;
+  if (!ResourceBytes(id, module, data, size) || !ReadPngSize(static_cast<const uint8_t*>(data), size, w, h))
+    return false;
+  id_ = id;
+  module_ = module;
+  resource_ = true;
+  width_ = w;
+  height_ = h;
+  return true;
 }
 
-void CGdiPlusBitmapResource::Release() {
-  bitmap_.reset();
-  if (block_) {
-    ::GlobalUnlock(block_);
-    ::GlobalFree(block_);
+bool LazyPng::SetMemory(HGLOBAL block) {
+  Release();
+  if (!block) return false;
+  auto bmp = BitmapOverBlock(block);
+  if (!bmp) {
+    ::GlobalFree(block);
+    return false;
   }
-  block_ = nullptr;
+  width_ = bmp->GetWidth();
+  height_ = bmp->GetHeight();
+  decoded_ = std::make_shared<DecodedPng>(block, false, std::move(bmp));
+  return true;
 }
 
-UINT CGdiPlusBitmapResource::Width() const { return IsLoaded() ? bitmap_->GetWidth() : 0; }
-UINT CGdiPlusBitmapResource::Height() const { return IsLoaded() ? bitmap_->GetHeight() : 0; }
+void LazyPng::Release() {
+  decoded_.reset();
+  id_ = 0;
+  module_ = nullptr;
+  resource_ = false;
+  failed_ = false;
+  width_ = height_ = 0;
+}
+
+void LazyPng::Discard() {
+  if (resource_) decoded_.reset();  // an image from memory could not be made again
+}
+
+Gdiplus::Bitmap* LazyPng::Bitmap() const {
+  if (!decoded_ && resource_ && !failed_) {
+    decoded_ = SharedPngResource(id_, module_);
+    failed_ = decoded_ == nullptr;
+  }
+  return decoded_ ? decoded_->Bitmap() : nullptr;
+}
 
 void CImageEx::Draw(Gdiplus::Graphics& g) const {
-  if (!IsLoaded()) return;
   Gdiplus::Bitmap* bmp = image.GetBitmap();
+  if (!bmp) return;
   if (scaleX != 1.0f || scaleY != 1.0f || sizeScaleX != 1.0f || sizeScaleY != 1.0f)
     g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
   const RectF r = ImageDrawRect(x, y, bmp->GetWidth(), bmp->GetHeight(), scaleX, scaleY, sizeScaleX, sizeScaleY);

@@ -1,7 +1,12 @@
 #pragma once
-// PNG resources held as GDI+ bitmaps. The bitmap reads from a stream over a global memory block
-// that holds a copy of the PNG, so the block lives exactly as long as the bitmap: releasing an
-// image deletes the bitmap first, then unlocks and frees the block. GDI+ must be running.
+// PNG resources held as GDI+ bitmaps, decoded when first drawn. A resource image only notes its
+// resource and reads its size from the PNG header when it is loaded; the pixels are decoded the
+// first time the bitmap is asked for, and shared with every other holder of the same resource
+// for as long as any of them keeps it, so no resource is decoded twice at once.
+//
+// A decoded bitmap reads from a stream over a global memory block that holds a copy of the PNG,
+// so the block lives exactly as long as the bitmap: the bitmap is deleted first, then the block
+// unlocked and freed. GDI+ must be running while anything is decoded or released.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -10,33 +15,79 @@
 
 namespace vlm::ui {
 
+// A decoded PNG and the block it reads from.
+class DecodedPng {
+ public:
+  DecodedPng(HGLOBAL block, bool locked, std::unique_ptr<Gdiplus::Bitmap> bitmap)
+      : block_(block), locked_(locked), bitmap_(std::move(bitmap)) {}
+  ~DecodedPng();
+  DecodedPng(const DecodedPng&) = delete;
+  DecodedPng& operator=(const DecodedPng&) = delete;
+  Gdiplus::Bitmap* Bitmap() const { return bitmap_.get(); }
+
+ private:
+  HGLOBAL block_;
+  bool locked_;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+};
+
+// PNG resource `id` of `module` decoded, or the one decoded earlier that someone still holds.
+// Null when it is missing, empty or broken.
+std::shared_ptr<DecodedPng> SharedPngResource(UINT id, HINSTANCE module);
+
+// A PNG resource (decoded on first use) or a PNG in a memory block (decoded at once).
+class LazyPng {
+ public:
+  // Notes resource `id` of `module`; false (and empty) when it is missing or has no PNG header.
+  bool SetResource(UINT id, HINSTANCE module);
+  // Takes over a block holding a PNG (owned from the call on, also when decoding fails).
+  bool SetMemory(HGLOBAL block);
+  // Forgets the image.
+  void Release();
+  // Lets go of the decoded pixels; a resource is decoded again when it is next drawn.
+  void Discard();
+  // There is an image to draw (a resource that turns out not to decode stops being one).
+  bool IsLoaded() const { return (resource_ && !failed_) || decoded_; }
+  bool IsDecoded() const { return decoded_ != nullptr; }
+  // The bitmap, decoded now if it was not yet; null when there is none.
+  Gdiplus::Bitmap* Bitmap() const;
+  UINT Width() const { return IsLoaded() ? width_ : 0; }
+  UINT Height() const { return IsLoaded() ? height_ : 0; }
+
+ private:
+  UINT id_ = 0;
+  HINSTANCE module_ = nullptr;
+  bool resource_ = false;
+  UINT width_ = 0, height_ = 0;
+  mutable bool failed_ = false;
+  mutable std::shared_ptr<DecodedPng> decoded_;
+};
+
 class CBitMap {
  public:
   CBitMap() = default;
   virtual ~CBitMap() = default;
   CBitMap(const CBitMap&) = delete;
   CBitMap& operator=(const CBitMap&) = delete;
-  Gdiplus::Bitmap* GetBitmap() const { return bitmap_.get(); }
+  Gdiplus::Bitmap* GetBitmap() const { return png_.Bitmap(); }
 
  protected:
-  std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+  LazyPng png_;
 };
 
 class CImageResource : public CBitMap {
  public:
   ~CImageResource() override { Release(); }
-  // Loads PNG resource `id` of `module`; false (and empty) when it is missing, empty or broken.
-  bool Load(UINT id, HINSTANCE module);
+  // Notes PNG resource `id` of `module`; false (and empty) when it is missing or not a PNG.
+  bool Load(UINT id, HINSTANCE module) { return png_.SetResource(id, module); }
   // Takes over a block holding a PNG (owned from the call on, also when decoding fails).
-  bool LoadFromMemory(HGLOBAL block);
-  void Release();
-  bool IsLoaded() const { return bitmap_ && block_; }
-  UINT Width() const;
-  UINT Height() const;
-
- private:
-  HGLOBAL block_ = nullptr;
-  bool locked_ = false;
+  bool LoadFromMemory(HGLOBAL block) { return png_.SetMemory(block); }
+  void Release() { png_.Release(); }
+  void Discard() { png_.Discard(); }
+  bool IsLoaded() const { return png_.IsLoaded(); }
+  bool IsDecoded() const { return png_.IsDecoded(); }
+  UINT Width() const { return png_.Width(); }
+  UINT Height() const { return png_.Height(); }
 };
 
 class CGdiPlusBitmap {
@@ -45,23 +96,21 @@ class CGdiPlusBitmap {
   virtual ~CGdiPlusBitmap() = default;
   CGdiPlusBitmap(const CGdiPlusBitmap&) = delete;
   CGdiPlusBitmap& operator=(const CGdiPlusBitmap&) = delete;
-  Gdiplus::Bitmap* GetBitmap() const { return bitmap_.get(); }
+  Gdiplus::Bitmap* GetBitmap() const { return png_.Bitmap(); }
 
  protected:
-  std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+  LazyPng png_;
 };
 
 class CGdiPlusBitmapResource : public CGdiPlusBitmap {
  public:
   ~CGdiPlusBitmapResource() override { Release(); }
-  bool Load(UINT id);  // from the program's own module
-  void Release();
-  bool IsLoaded() const { return bitmap_ && block_; }
-  UINT Width() const;
-  UINT Height() const;
-
- private:
-  HGLOBAL block_ = nullptr;
+  bool Load(UINT id) { return png_.SetResource(id, ::GetModuleHandleW(nullptr)); }  // the program's own module
+  void Release() { png_.Release(); }
+  void Discard() { png_.Discard(); }
+  bool IsLoaded() const { return png_.IsLoaded(); }
+  UINT Width() const { return png_.Width(); }
+  UINT Height() const { return png_.Height(); }
 };
 
 // An image with the position and scale factors its owner gives it.
@@ -72,8 +121,8 @@ class CImageEx {
   bool IsLoaded() const { return image.IsLoaded(); }
   UINT Width() const { return image.Width(); }
   UINT Height() const { return image.Height(); }
-  // Draws at (x, y) x scale, size x scale x size scale; GDI+ errors stay in the graphics'
-  // last status.
+  // Draws at (x, y) x scale, size x scale x size scale, decoding the image first if needed;
+  // GDI+ errors stay in the graphics' last status.
   void Draw(Gdiplus::Graphics& g) const;
 
   CImageResource image;
@@ -81,9 +130,5 @@ class CImageEx {
   float scaleX = 1.0f, scaleY = 1.0f;
   float sizeScaleX = 1.0f, sizeScaleY = 1.0f;
 };
-
-// Copies PNG resource `id` of `module` into a new moveable block (locked when `lock`) and
-// decodes it. On failure everything made is freed and false returned.
-bool LoadPngResource(UINT id, HINSTANCE module, HGLOBAL& block, std::unique_ptr<Gdiplus::Bitmap>& bitmap);
 
 }  // namespace vlm::ui

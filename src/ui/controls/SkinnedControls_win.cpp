@@ -74,15 +74,13 @@ void CLayeredProgressGDIPlusCtrl::Paint(HDC dc) {
   Gdiplus::Graphics g(dc);
   const bool natural = scaleX == 1.0f && scaleY == 1.0f;
   if (!natural) g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
-  if (frameImage.IsLoaded()) {
-    Gdiplus::Bitmap* f = frameImage.GetBitmap();
+  if (Gdiplus::Bitmap* f = frameImage.GetBitmap()) {
     const float w = static_cast<float>(f->GetWidth()), h = static_cast<float>(f->GetHeight());
     g.DrawImage(f, Gdiplus::RectF(0, 0, natural ? w : w * scaleX, natural ? h : h * scaleY));
   }
-  if (fillImage.IsLoaded()) {
+  if (Gdiplus::Bitmap* f = fillImage.GetBitmap()) {
     int lower = 0, upper = 100;
     GetRange(lower, upper);
-    Gdiplus::Bitmap* f = fillImage.GetBitmap();
     const uint32_t fw = ProgressFillWidth(pos, lower, upper, f->GetWidth());
     const float h = static_cast<float>(f->GetHeight());
     if (fw > 0) {

@@ -20,6 +20,12 @@ class CLayeredProgressGDIPlusCtrl : public CProgressCtrl {
   bool Init();
   // How many times the bar actually painted (the throttle skips the rest).
   unsigned PaintCount() const { return paintCount_; }
+  // Lets go of the decoded pixels of both images (a hidden bar); they are decoded again when
+  // the bar next paints.
+  void DiscardImages() {
+    frameImage.Discard();
+    fillImage.Discard();
+  }
 
   CGdiPlusBitmapResource frameImage;
   CGdiPlusBitmapResource fillImage;

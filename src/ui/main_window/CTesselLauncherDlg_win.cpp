@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ChildProcess.h"
@@ -590,6 +591,16 @@ bool CTesselLauncherDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
   }
 }
 
+// After a mode change: the pixels of what the new mode no longer shows are let go (they are
+// decoded again should a later mode show them).
+void CTesselLauncherDlg::DiscardHiddenImages(const std::vector<int>& paintOrder) {
+  for (auto& [id, img] : images_)
+    if (std::find(paintOrder.begin(), paintOrder.end(), id) == paintOrder.end()) img.image.Discard();
+  for (auto& [id, button] : buttons_)
+    if (!::IsWindowVisible(button.GetSafeHwnd())) button.DiscardImages();
+  if (!::IsWindowVisible(progress_.GetSafeHwnd())) progress_.DiscardImages();
+}
+
 void CTesselLauncherDlg::PaintMainWindow() {
   PaintDc dc(hwnd_);
   if (IsIconic()) {
@@ -608,7 +619,12 @@ void CTesselLauncherDlg::PaintMainWindow() {
   s.noticeVisible = IsControlVisible(IDC_NOTICE);
   s.bgmOn = !controller_ || controller_->BgmOn();
   s.expansion = expansion_;
-  for (int id : PaintOrder(s)) {
+  const std::vector<int> order = PaintOrder(s);
+  if (s.mode != paintedMode_) {
+    if (paintedMode_ >= 0) DiscardHiddenImages(order);
+    paintedMode_ = s.mode;
+  }
+  for (int id : order) {
     if (id == expansion_.picture) {
       expansionPicture_.Draw(g);
     } else if (expansion_.overlay && id == expansion_.overlay) {

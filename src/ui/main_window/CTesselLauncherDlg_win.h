@@ -88,6 +88,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView, public M
 
  private:
   void PaintMainWindow();
+  void DiscardHiddenImages(const std::vector<int>& paintOrder);
   void SaveWindowPosition();
   CColorStatic* TextControl(int id);
   RECT Scaled(const Rect& design) const;
@@ -112,6 +113,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView, public M
   std::map<int, CImageEx> images_;  // the fixed skin images by resource number
   CImageEx expansionPicture_, expansionOverlay_;
   ExpansionPictures expansion_;
+  int paintedMode_ = -1;  // the mode of the last paint (-1: none yet)
 
   std::map<int, CImageButtonPlus> buttons_;
   std::map<int, CColorStatic> texts_;

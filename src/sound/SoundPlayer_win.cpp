@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "config/Scramble.h"
@@ -19,6 +20,26 @@
 
 namespace vlm {
 namespace {
+
+// DirectSound is loaded from the system folder when first needed and kept for the process; null when
+// it or the entry point is not there.
+template <typename F>
+F SystemDllEntry(const wchar_t* dll, const char* name) {
+  wchar_t dir[MAX_PATH];
+  const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  std::wstring path(dir, n);
+  path += L'\\';
+  path += dll;
+  HMODULE module = ::LoadLibraryW(path.c_str());
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
+}
+
+HRESULT CreateDirectSound8(LPDIRECTSOUND8* out) {
+  static const auto create = SystemDllEntry<decltype(&::DirectSoundCreate8)>(L"dsound.dll", "DirectSoundCreate8");
+  if (!create) return E_FAIL;
+  return create(nullptr, out, nullptr);
+}
 
 constexpr unsigned kLoopThreadStack = 65536;
 constexpr DWORD kLoopThreadPauseMs = 10;
@@ -86,7 +107,7 @@ class DirectSoundPlayer final : public SoundPlayer {
 
   bool Open(SoundWindow window) override {
     Close();
-    if (FAILED(::DirectSoundCreate8(nullptr, device_.Out(), nullptr))) {
+    if (FAILED(CreateDirectSound8(device_.Out()))) {
       device_.Reset();
       return false;
     }

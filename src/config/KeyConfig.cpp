@@ -104,20 +104,21 @@ void WriteSlot(XmlNode* element, const KeySlot& slot) {
 
 // Missing params keep the slot's value (a file the launcher wrote always has all four).
 void ReadSlot(const XmlNode* element, KeySlot& slot) {
-  int v;
-  if (XmlFindParamInt(element, "param", kSlotParams[0], v)) slot.inputType = v;
-  if (XmlFindParamInt(element, "param", kSlotParams[1], v)) slot.specialType = v;
-  if (XmlFindParamInt(element, "param", kSlotParams[2], v)) slot.padNum = static_cast<uint16_t>(v);
-  if (XmlFindParamInt(element, "param", kSlotParams[3], v)) slot.data = static_cast<int16_t>(v);
+  static const XmlNameList names(kSlotParams);
+  const std::string* found[4];
+  XmlFindParams(element, "param", names, found);
+  if (found[0]) slot.inputType = AtoiLike(std::string_view(*found[0]));
+  if (found[1]) slot.specialType = AtoiLike(std::string_view(*found[1]));
+  if (found[2]) slot.padNum = static_cast<uint16_t>(AtoiLike(std::string_view(*found[2])));
+  if (found[3]) slot.data = static_cast<int16_t>(AtoiLike(std::string_view(*found[3])));
 }
 
 template <size_t N>
-void ReadSettings(const XmlNode* section, const std::array<std::string_view, N>& names,
-                  std::array<int32_t, N>& values) {
-  for (size_t i = 0; i < N; ++i) {
-    int v;
-    if (XmlFindParamInt(section, "param", names[i], v)) values[i] = v;
-  }
+void ReadSettings(const XmlNode* section, const XmlNameList& names, std::array<int32_t, N>& values) {
+  const std::string* found[N];
+  XmlFindParams(section, "param", names, found);
+  for (size_t i = 0; i < N; ++i)
+    if (found[i]) values[i] = AtoiLike(std::string_view(*found[i]));
 }
 
 // The document of a record; offlineSlot receives the element of CONVENIENCE's fourth slot.
@@ -191,9 +192,12 @@ bool GameConfig::LoadKeyConfigDocument(const XmlNode* document) {
   }
 
   ProfileSettings& record = Current();
+  static const XmlNameList actionNames(kActionNames);
+  const XmlNode* actionElements[kActionCount];
+  XmlFirstChildElements(keys, actionNames, actionElements);
   for (int action = 0; action < kActionCount; ++action) {
     // The element of the action and whatever follows it, one node per slot (comments included).
-    const XmlNode* node = XmlFirstChildElement(keys, kActionNames[action]);
+    const XmlNode* node = actionElements[action];
     for (int slot = 0; node && slot < kSlotsPerAction; ++slot, node = node->nextSibling)
       ReadSlot(node, record.keys[action][slot]);
   }
@@ -207,10 +211,9 @@ bool GameConfig::LoadKeyConfigDocument(const XmlNode* document) {
       if (XmlFindParamInt(element, "param", "Button1", v)) record.mouse[i].button1 = v;
     }
   }
-  if (const XmlNode* window = XmlFirstChildElement(root, "WindowsConfig"))
-    ReadSettings(window, kWindowSettingNames, record.window);
-  if (const XmlNode* pad = XmlFirstChildElement(root, "VirtualPad"))
-    ReadSettings(pad, kVirtualPadSettingNames, record.virtualPad);
+  static const XmlNameList windowNames(kWindowSettingNames), padNames(kVirtualPadSettingNames);
+  if (const XmlNode* window = XmlFirstChildElement(root, "WindowsConfig")) ReadSettings(window, windowNames, record.window);
+  if (const XmlNode* pad = XmlFirstChildElement(root, "VirtualPad")) ReadSettings(pad, padNames, record.virtualPad);
 
   MigrateKeyConfig(version);
   return true;

@@ -18,17 +18,53 @@ namespace {
 
 // Nodes and attributes of a document live in blocks that the document owns, so reading a file
 // costs a few allocations instead of three per element; strings still own their bytes.
+//
+// Full-size blocks of a destroyed document wait in a small per-thread store for the next one:
+// the start-up reads one large file after another, and blocks handed back to the system would
+// have to be faulted in afresh for each.
+constexpr size_t kFullBlock = 64 * 1024;  // below the size malloc maps afresh
+
+thread_local bool tBlockStoreGone = false;  // documents destroyed later free their blocks
+
+class BlockStore {
+ public:
+  ~BlockStore() { tBlockStoreGone = true; }
+  // Null once the thread's store has gone (a document destroyed as the thread ends).
+  static BlockStore* OfThread() {
+    if (tBlockStoreGone) return nullptr;
+    thread_local BlockStore store;
+    return &store;
+  }
+  std::unique_ptr<unsigned char[]> Take() {
+    if (blocks_.empty()) return nullptr;
+    auto b = std::move(blocks_.back());
+    blocks_.pop_back();
+    return b;
+  }
+  void Give(std::unique_ptr<unsigned char[]> block) {
+    if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
+  }
+  bool Empty() const { return blocks_.empty(); }
+
+ private:
+  static constexpr size_t kKept = 48;  // 3 MB: a written key configuration file needs about 2
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+};
+
 class Arena {
  public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena() {
+    if (BlockStore* store = BlockStore::OfThread())
+      for (Block& b : blocks_)
+        if (b.size == kFullBlock) store->Give(std::move(b.bytes));
+  }
+
   void* Allocate(size_t size) {
     size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    if (left_ < size) {
-      const size_t blockSize = std::max(size, next_);
-      blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockSize));
-      cursor_ = blocks_.back().get();
-      left_ = blockSize;
-      next_ = std::min<size_t>(next_ * 2, 64 * 1024);  // below the size malloc maps afresh
-    }
+    if (left_ < size) NewBlock(size);
     void* p = cursor_;
     cursor_ += size;
     left_ -= size;
@@ -36,7 +72,25 @@ class Arena {
   }
 
  private:
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size;
+  };
+
+  void NewBlock(size_t size) {
+    BlockStore* store = BlockStore::OfThread();
+    // Small documents start with small blocks, unless a full one is waiting anyway.
+    const size_t blockSize = std::max(size, !store || store->Empty() ? next_ : kFullBlock);
+    std::unique_ptr<unsigned char[]> bytes;
+    if (store && blockSize == kFullBlock) bytes = store->Take();
+    if (!bytes) bytes = std::make_unique_for_overwrite<unsigned char[]>(blockSize);
+    cursor_ = bytes.get();
+    left_ = blockSize;
+    blocks_.push_back({std::move(bytes), blockSize});
+    next_ = std::min<size_t>(next_ * 2, kFullBlock);
+  }
+
+  std::vector<Block> blocks_;
   unsigned char* cursor_ = nullptr;
   size_t left_ = 0;
   size_t next_ = 4096;
@@ -51,8 +105,8 @@ Arena& ArenaOf(XmlNode* node) {
   return static_cast<DocumentNode*>(doc)->arena;
 }
 
-XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) {
-  auto* n = new (ArenaOf(parent).Allocate(sizeof(XmlNode))) XmlNode;
+XmlNode* NewNode(Arena& arena, XmlNodeKind kind, XmlNode* parent) {
+  auto* n = new (arena.Allocate(sizeof(XmlNode))) XmlNode;
   n->kind = kind;
   n->document = parent->kind == XmlNodeKind::Document ? parent : parent->document;
   n->parent = parent;
@@ -65,6 +119,24 @@ XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) {
   return n;
 }
 
+XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) { return NewNode(ArenaOf(parent), kind, parent); }
+
+XmlAttribute* NewAttribute(Arena& arena, XmlNode* element, std::string_view name,
+                           std::optional<std::string_view> value) {
+  auto* a = new (arena.Allocate(sizeof(XmlAttribute))) XmlAttribute;
+  a->name.assign(name);
+  if (value) a->value.emplace(*value);
+  a->document = element->document;
+  a->owner = element;
+  a->previous = element->lastAttribute;
+  if (element->lastAttribute)
+    element->lastAttribute->next = a;
+  else
+    element->firstAttribute = a;
+  element->lastAttribute = a;
+  return a;
+}
+
 // The memory goes back with the document; the strings are released here.
 void DestroyAttributes(XmlAttribute* a) {
   while (a) {
@@ -74,16 +146,20 @@ void DestroyAttributes(XmlAttribute* a) {
   }
 }
 
-// Which bytes end a word (besides "--"): blanks, < > / ? = and the double quote.
-struct WordEnds {
-  bool table[256] = {};
-  constexpr WordEnds() {
-    for (unsigned char c : {' ', '\t', '\r', '\n', '<', '>', '/', '?', '=', '"'}) table[c] = true;
+// What a byte is to the reader: white space ends a word and is skipped between tokens; < > / ? =
+// and the double quote end a word; "-" ends one when another "-" follows.
+enum : uint8_t { kPlain = 0, kWhite = 1, kEnd = 2, kDash = 3 };
+struct ByteClasses {
+  uint8_t table[256] = {};
+  constexpr ByteClasses() {
+    for (unsigned char c : {' ', '\t', '\r', '\n'}) table[c] = kWhite;
+    for (unsigned char c : {'<', '>', '/', '?', '=', '"'}) table[c] = kEnd;
+    table[static_cast<unsigned char>('-')] = kDash;
   }
 };
-constexpr WordEnds kWordEnds;
+constexpr ByteClasses kBytes;
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsWhite(char c) { return kBytes.table[static_cast<unsigned char>(c)] == kWhite; }
 
 bool IsAscii(std::string_view s) {
   // Eight bytes at a time: the common configuration file is plain ASCII.
@@ -111,7 +187,7 @@ enum class Tok {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  Reader(std::string_view text, Arena& arena) : p_(text.data()), end_(text.data() + text.size()), arena_(arena) {}
 
   void Parse(XmlNode* doc) {
     SkipDeclaration();
@@ -129,7 +205,7 @@ class Reader {
       } else if (t == Tok::CommentOpen) {
         p_ += 4;
         const char* close = Find("-->");
-        XmlNode* c = NewNode(XmlNodeKind::Comment, parent);
+        XmlNode* c = NewNode(arena_, XmlNodeKind::Comment, parent);
         c->text.emplace(p_, close - p_);
         p_ = close == end_ ? end_ : close + 3;
         continue;
@@ -151,10 +227,13 @@ class Reader {
     if (p_ == end_) return Tok::End;
     switch (*p_) {
       case '<':
-        if (At("<?xml", 5)) return Tok::DeclOpen;
-        if (At("<!--", 4)) return Tok::CommentOpen;
-        if (At("</", 2)) return Tok::EndTagOpen;
-        return Tok::TagOpen;
+        if (Left() < 2) return Tok::TagOpen;
+        switch (p_[1]) {
+          case '?': return At("<?xml", 5) ? Tok::DeclOpen : Tok::TagOpen;
+          case '!': return At("<!--", 4) ? Tok::CommentOpen : Tok::TagOpen;
+          case '/': return Tok::EndTagOpen;
+          default: return Tok::TagOpen;
+        }
       case '>':
         return Tok::TagClose;
       case '/':
@@ -178,9 +257,8 @@ class Reader {
     const char* s = p_;
     const char* q = p_;
     while (q < end_) {
-      const auto c = static_cast<unsigned char>(*q);
-      if (kWordEnds.table[c]) break;
-      if (c == '-' && q + 1 < end_ && q[1] == '-') break;
+      const uint8_t c = kBytes.table[static_cast<unsigned char>(*q)];
+      if (c != kPlain && (c != kDash || (q + 1 < end_ && q[1] == '-'))) break;
       ++q;
     }
     if (q == s) ++q;
@@ -233,7 +311,7 @@ class Reader {
   XmlNode* ReadElementHead(XmlNode* parent) {
     wantsContent_ = false;
     if (Peek() != Tok::Word) return nullptr;
-    XmlNode* e = NewNode(XmlNodeKind::Element, parent);
+    XmlNode* e = NewNode(arena_, XmlNodeKind::Element, parent);
     e->name.emplace(ReadWord());
     int count = 0;
     while (Peek() == Tok::Word) {
@@ -244,7 +322,7 @@ class Reader {
         if (Peek() == Tok::Quoted) value = ReadQuoted();
       }
       if (count < kXmlMaxAttributes) {
-        XmlAppendAttribute(e, name, value);
+        NewAttribute(arena_, e, name, value);
         ++count;
       }
     }
@@ -280,6 +358,7 @@ class Reader {
 
   const char* p_;
   const char* end_;
+  Arena& arena_;
   bool wantsContent_ = false;
 };
 
@@ -348,18 +427,7 @@ XmlNode* XmlAppendElement(XmlNode* parent, std::optional<std::string_view> name,
 
 XmlAttribute* XmlAppendAttribute(XmlNode* element, std::string_view name, std::optional<std::string_view> value) {
   if (!element) return nullptr;
-  auto* a = new (ArenaOf(element).Allocate(sizeof(XmlAttribute))) XmlAttribute;
-  a->name.assign(name);
-  if (value) a->value.emplace(*value);
-  a->document = element->document;
-  a->owner = element;
-  a->previous = element->lastAttribute;
-  if (element->lastAttribute)
-    element->lastAttribute->next = a;
-  else
-    element->firstAttribute = a;
-  element->lastAttribute = a;
-  return a;
+  return NewAttribute(ArenaOf(element), element, name, value);
 }
 
 void XmlSetParam(XmlNode* element, std::string_view name, std::string_view value) {
@@ -432,10 +500,83 @@ bool XmlFindParamString(const XmlNode* node, size_t size, std::string_view eleme
   return true;
 }
 
+XmlNameList::XmlNameList(std::span<const std::string_view> names) : names_(names.begin(), names.end()) {
+  firstOf_.resize(names_.size());
+  for (size_t i = 0; i < names_.size(); ++i) {
+    firstOf_[i] = static_cast<int>(i);
+    for (size_t j = 0; j < i; ++j)
+      if (names_[j] == names_[i]) {
+        firstOf_[i] = static_cast<int>(j);
+        break;
+      }
+  }
+  if (names_.size() > 8)
+    for (size_t i = names_.size(); i-- > 0;) index_[names_[i]] = static_cast<int>(i);
+}
+
+int XmlNameList::Find(std::string_view name) const {
+  if (index_.empty()) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return static_cast<int>(i);
+    return -1;
+  }
+  const auto it = index_.find(name);
+  return it == index_.end() ? -1 : it->second;
+}
+
+void XmlFirstChildElements(const XmlNode* node, const XmlNameList& names, const XmlNode** found) {
+  for (size_t i = 0; i < names.size(); ++i) found[i] = nullptr;
+  if (!node) return;
+  size_t left = 0;  // distinct names not yet found
+  for (size_t i = 0; i < names.size(); ++i) left += names.FirstOf(i) == static_cast<int>(i);
+  const std::string* previous = nullptr;  // the name of the element before, already looked up
+  for (const XmlNode* c = node->firstChild; c && left > 0; c = c->nextSibling) {
+    if (c->kind != XmlNodeKind::Element || !c->name) continue;
+    if (previous && *previous == *c->name) continue;  // runs of one name are the common layout
+    previous = &*c->name;
+    const int i = names.Find(*c->name);
+    if (i >= 0 && !found[i]) {
+      found[i] = c;
+      --left;
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) found[i] = found[names.FirstOf(i)];
+}
+
+void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlNameList& paramNames,
+                   const std::string** values) {
+  for (size_t i = 0; i < paramNames.size(); ++i) values[i] = nullptr;
+  if (!node) return;
+  size_t left = 0;
+  for (size_t i = 0; i < paramNames.size(); ++i) left += paramNames.FirstOf(i) == static_cast<int>(i);
+  // The walk of XmlFindParam, done once for every name.
+  const XmlNode* n = node->firstChild;
+  while (n && left > 0) {
+    if (n->kind == XmlNodeKind::Element && n->name && *n->name == elementName) {
+      if (const std::string* name = XmlGetAttribute(n, "name")) {
+        const int i = paramNames.Find(*name);
+        if (i >= 0 && !values[i])
+          if (const std::string* value = XmlGetAttribute(n, "value")) {
+            values[i] = value;
+            --left;
+          }
+      }
+    }
+    if (n->firstChild) {
+      n = n->firstChild;
+      continue;
+    }
+    while (n != node && !n->nextSibling) n = n->parent;
+    if (n == node) break;
+    n = n->nextSibling;
+  }
+  for (size_t i = 0; i < paramNames.size(); ++i) values[i] = values[paramNames.FirstOf(i)];
+}
+
 XmlDocument XmlParseAnsi(std::string_view ansi) {
   try {
     XmlDocument doc = XmlCreateDocument();
-    Reader(UpToZero(ansi)).Parse(doc.get());
+    Reader(UpToZero(ansi), ArenaOf(doc.get())).Parse(doc.get());
     return doc;
   } catch (const std::bad_alloc&) {
     return nullptr;  // the partly built tree went with the unique_ptr
@@ -456,8 +597,12 @@ XmlDocument XmlParseBuffer(const void* bytes, size_t length) {
 XmlDocument XmlLoadFile(const std::string& path, XmlScramble scramble, uint32_t key) {
   auto bytes = Sys().files->ReadFile(path);
   if (!bytes || bytes->empty()) return nullptr;
-  std::string text = Scrambled(std::string(bytes->begin(), bytes->end()), scramble, key);
-  std::string_view body = DropBom(text);
+  // Unscrambled where it lies: a key configuration file is a few hundred kilobytes.
+  if (scramble == XmlScramble::Fixed)
+    ScrambleBytes(bytes->data(), bytes->data(), bytes->size());
+  else if (scramble == XmlScramble::Keyed)
+    ScrambleBytesKeyed(bytes->data(), bytes->data(), bytes->size(), key);
+  std::string_view body = DropBom(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (scramble == XmlScramble::Keyed && body.substr(0, std::strlen(kXmlDeclarationUtf8)) != kXmlDeclarationUtf8) {
     ShowBox(kXmlDamagedPlayerListText, kXmlDamagedPlayerListCaption, false);
     body = {};

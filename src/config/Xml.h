@@ -19,8 +19,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace vlm {
 
@@ -94,6 +97,30 @@ bool XmlFindParamInt(const XmlNode* node, std::string_view elementName, std::str
 // size - 1 bytes. False, out untouched, when not found or size is 0.
 bool XmlFindParamString(const XmlNode* node, size_t size, std::string_view elementName,
                         std::string_view paramName, std::string& out);
+
+// A fixed list of names for the one-walk lookups below; built once, kept by the reader.
+class XmlNameList {
+ public:
+  explicit XmlNameList(std::span<const std::string_view> names);
+  size_t size() const { return names_.size(); }
+  // The first position that holds name; -1 when none does.
+  int Find(std::string_view name) const;
+  // The first position of the name at position i (i itself unless the name came before).
+  int FirstOf(size_t i) const { return firstOf_[i]; }
+
+ private:
+  std::vector<std::string_view> names_;
+  std::vector<int> firstOf_;
+  std::unordered_map<std::string_view, int> index_;  // only for long lists
+};
+
+// In one walk of node's children: found[i] is what XmlFirstChildElement(node, names[i]) gives.
+// found holds names.size() pointers.
+void XmlFirstChildElements(const XmlNode* node, const XmlNameList& names, const XmlNode** found);
+// In one walk of the subtree below node: values[i] is what XmlFindParam(node, elementName,
+// paramNames[i]) gives. values holds paramNames.size() pointers.
+void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlNameList& paramNames,
+                   const std::string** values);
 
 // Reading. Null when the file cannot be read or is empty. With Keyed, a text that does not begin
 // with the declaration line shows the damaged-player-list notice and gives an empty document.

@@ -162,20 +162,53 @@ constexpr ByteClasses kBytes;
 bool IsWhite(char c) { return kBytes.table[static_cast<unsigned char>(c)] == kWhite; }
 
 bool IsAscii(std::string_view s) {
-  // Eight bytes at a time: the common configuration file is plain ASCII.
+  // 64 bytes at a time, or-ed together so the compiler can use wide registers: the common
+  // configuration file is plain ASCII.
   size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ull) return false;
+  for (; i + 64 <= s.size(); i += 64) {
+    uint64_t any = 0;
+    for (size_t k = 0; k < 64; k += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i + k, 8);
+      any |= w;
+    }
+    if (any & 0x8080808080808080ull) return false;
   }
   for (; i < s.size(); ++i)
     if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
 }
 
+// Names are short: a byte loop beats a call to memcmp for each comparison in the lookups.
+inline bool Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // ASCII is the same in UTF-8 and in every ANSI code page, so plain files skip the conversion.
 std::string ToUtf8(std::string_view ansi) { return IsAscii(ansi) ? std::string(ansi) : AnsiToUtf8(ansi); }
+
+// The text in the ANSI code page, converting only the runs of non-ASCII bytes. An ASCII byte is
+// one character in UTF-8 whatever stands around it (it never continues a sequence, a cut sequence
+// before it becomes U+FFFD alone) and the UTF-16 of a run never ends in half a surrogate pair, so
+// this gives what converting the whole text gives.
+std::string Utf8RunsToAnsi(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t j = i;
+    while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+    out.append(utf8, i, j - i);
+    i = j;
+    while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80) ++j;
+    if (j > i) out += Utf8ToAnsi(utf8.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The reader
@@ -223,7 +256,9 @@ class Reader {
   bool At(const char* s, size_t n) const { return Left() >= n && std::memcmp(p_, s, n) == 0; }
 
   Tok Peek() {
-    while (p_ < end_ && IsWhite(*p_)) ++p_;
+    const char* p = p_;  // a local cursor: stores through char pointers would reload a member
+    while (p < end_ && IsWhite(*p)) ++p;
+    p_ = p;
     if (p_ == end_) return Tok::End;
     switch (*p_) {
       case '<':
@@ -441,7 +476,7 @@ void XmlSetParam(XmlNode* element, std::string_view name, std::string_view value
 const XmlNode* XmlFirstChildElement(const XmlNode* node, std::string_view name) {
   if (!node) return nullptr;
   for (const XmlNode* c = node->firstChild; c; c = c->nextSibling)
-    if (c->kind == XmlNodeKind::Element && c->name && *c->name == name) return c;
+    if (c->kind == XmlNodeKind::Element && c->name && Same(*c->name, name)) return c;
   return nullptr;
 }
 
@@ -452,14 +487,14 @@ XmlNode* XmlFirstChildElement(XmlNode* node, std::string_view name) {
 const XmlNode* XmlNextSiblingElement(const XmlNode* node, std::string_view name) {
   if (!node) return nullptr;
   for (const XmlNode* c = node->nextSibling; c; c = c->nextSibling)
-    if (c->kind == XmlNodeKind::Element && c->name && *c->name == name) return c;
+    if (c->kind == XmlNodeKind::Element && c->name && Same(*c->name, name)) return c;
   return nullptr;
 }
 
 const std::string* XmlGetAttribute(const XmlNode* element, std::string_view name) {
   if (!element) return nullptr;
   for (const XmlAttribute* a = element->firstAttribute; a; a = a->next)
-    if (a->name == name) return a->value ? &*a->value : nullptr;
+    if (Same(a->name, name)) return a->value ? &*a->value : nullptr;
   return nullptr;
 }
 
@@ -468,9 +503,9 @@ const std::string* XmlFindParam(const XmlNode* node, std::string_view elementNam
   // Pre-order walk of the subtree below node without recursion.
   const XmlNode* n = node->firstChild;
   while (n) {
-    if (n->kind == XmlNodeKind::Element && n->name && *n->name == elementName) {
+    if (n->kind == XmlNodeKind::Element && n->name && Same(*n->name, elementName)) {
       const std::string* name = XmlGetAttribute(n, "name");
-      if (name && *name == paramName)
+      if (name && Same(*name, paramName))
         if (const std::string* value = XmlGetAttribute(n, "value")) return value;
     }
     if (n->firstChild) {
@@ -517,7 +552,7 @@ XmlNameList::XmlNameList(std::span<const std::string_view> names) : names_(names
 int XmlNameList::Find(std::string_view name) const {
   if (index_.empty()) {
     for (size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) return static_cast<int>(i);
+      if (Same(names_[i], name)) return static_cast<int>(i);
     return -1;
   }
   const auto it = index_.find(name);
@@ -532,7 +567,7 @@ void XmlFirstChildElements(const XmlNode* node, const XmlNameList& names, const 
   const std::string* previous = nullptr;  // the name of the element before, already looked up
   for (const XmlNode* c = node->firstChild; c && left > 0; c = c->nextSibling) {
     if (c->kind != XmlNodeKind::Element || !c->name) continue;
-    if (previous && *previous == *c->name) continue;  // runs of one name are the common layout
+    if (previous && Same(*previous, *c->name)) continue;  // runs of one name are the common layout
     previous = &*c->name;
     const int i = names.Find(*c->name);
     if (i >= 0 && !found[i]) {
@@ -552,7 +587,7 @@ void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlN
   // The walk of XmlFindParam, done once for every name.
   const XmlNode* n = node->firstChild;
   while (n && left > 0) {
-    if (n->kind == XmlNodeKind::Element && n->name && *n->name == elementName) {
+    if (n->kind == XmlNodeKind::Element && n->name && Same(*n->name, elementName)) {
       if (const std::string* name = XmlGetAttribute(n, "name")) {
         const int i = paramNames.Find(*name);
         if (i >= 0 && !values[i])
@@ -588,7 +623,7 @@ XmlDocument XmlParseBuffer(const void* bytes, size_t length) {
   try {
     std::string_view utf8 = DropBom(UpToZero(std::string_view(static_cast<const char*>(bytes), length)));
     if (IsAscii(utf8)) return XmlParseAnsi(utf8);  // the same bytes in any ANSI code page
-    return XmlParseAnsi(Utf8ToAnsi(utf8));
+    return XmlParseAnsi(Utf8RunsToAnsi(utf8));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

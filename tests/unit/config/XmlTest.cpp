@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/MessageBoxes.h"
 #include "config/Scramble.h"
@@ -166,6 +168,54 @@ TEST(XmlFind, PreOrderSearchAndTypedVariants) {
   EXPECT_EQ(XmlFirstChildElement(d->firstChild, "param"), d->firstChild->firstChild->nextSibling);
   EXPECT_EQ(*XmlGetAttribute(XmlNextSiblingElement(XmlFirstChildElement(d->firstChild, "param"), "param"), "name"),
             "B");
+}
+
+TEST(XmlFind, OneWalkLookupsGiveWhatEachSearchGives) {
+  auto d = Parse(kDecl +
+                 "<r>"
+                 "<x><param name=\"A\" value=\"deep\"/></x>"
+                 "<!-- c --><param name=\"A\" value=\"shallow\"/><x/>"
+                 "<param name=\"B\"><param name=\"B\" value=\"inner\"/></param>"
+                 "<param name=\"C\" value=\"1\"/><param name=\"C\" value=\"2\"/><param value=\"x\"/>"
+                 "<y/><y/><other name=\"D\" value=\"no\"/>"
+                 "</r>");
+  const XmlNode* r = d->firstChild;
+  // Short lists are compared one by one, long ones through a table; a name may come twice.
+  const std::string_view shortNames[] = {"A", "B", "C", "D", "A", ""};
+  const std::string_view longNames[] = {"p1", "C", "p2", "p3", "x", "p4", "B", "p5", "y", "A", "param", "other", "C", "z"};
+  for (const auto names : {std::span<const std::string_view>(shortNames), std::span<const std::string_view>(longNames)}) {
+    const XmlNameList list(names);
+    std::vector<const std::string*> values(names.size());
+    XmlFindParams(r, "param", list, values.data());
+    std::vector<const XmlNode*> children(names.size());
+    XmlFirstChildElements(r, list, children.data());
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(values[i], XmlFindParam(r, "param", names[i])) << names[i];
+      EXPECT_EQ(children[i], XmlFirstChildElement(r, names[i])) << names[i];
+    }
+  }
+  const XmlNameList one(std::span<const std::string_view>(shortNames, 1));
+  const std::string sentinel;
+  const std::string* value = &sentinel;
+  XmlFindParams(nullptr, "param", one, &value);
+  EXPECT_EQ(value, nullptr);
+}
+
+TEST(XmlReader, UtfTextConvertedRunByRunAsAWhole) {
+  // Japanese, cut sequences, stray continuation bytes, four-byte characters next to ASCII.
+  const std::string pieces[] = {"a", "\xE3\x82\xAD", "\xE3\x82", "\x80", "\xF0\x9F\x8E\xAE", " ", "\xC3\xA9", "\xFF", "\"", "<"};
+  uint32_t seed = 11;
+  for (int round = 0; round < 100; ++round) {
+    std::string text = kDecl + "<r v=\"";
+    for (int i = 0; i < 12; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    text += "\">x</r>";
+    auto viaRuns = Parse(text);
+    auto whole = XmlParseAnsi(Utf8ToAnsi(text));
+    ASSERT_EQ(Write(viaRuns), Write(whole)) << text;
+  }
 }
 
 class XmlFiles : public ::testing::Test {

@@ -132,6 +132,9 @@ class Handler(BaseHTTPRequestHandler):
     def reply(self, status, body, content_type="application/json; charset=utf-8", length=True, extra=None):
         if isinstance(body, str):
             body = body.encode("utf-8")
+        # The request is in the log before the client sees the reply, so a test that reads the log
+        # right after its request finds it.
+        self.log_pending()
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Connection", "close")
@@ -158,6 +161,12 @@ class Handler(BaseHTTPRequestHandler):
         v = self.headers.get(name)
         return v.strip() if v is not None else None
 
+    def log_pending(self):
+        entry = getattr(self, "pending_entry", None)
+        if entry is not None:
+            self.pending_entry = None
+            self.service.log(entry)
+
     def handle_any(self, method):
         svc = self.service
         url = urllib.parse.urlsplit(self.path)
@@ -166,6 +175,7 @@ class Handler(BaseHTTPRequestHandler):
                  "agent": self.headers.get("User-Agent"),
                  "headers": {k.lower(): v for k, v in self.headers.items()},
                  "body": body.decode("utf-8", "replace")}
+        self.pending_entry = None if url.path.startswith("/_control/") else entry
         try:
             routes = {
                 "/smgame/gameRequest/mainte/check": self.mainte_check,
@@ -189,8 +199,7 @@ class Handler(BaseHTTPRequestHandler):
             else:
                 handler(entry, body, urllib.parse.parse_qs(url.query, keep_blank_values=True))
         finally:
-            if not url.path.startswith("/_control/"):
-                svc.log(entry)
+            self.log_pending()
 
     def do_GET(self):
         self.handle_any("GET")

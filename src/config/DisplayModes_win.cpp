@@ -5,27 +5,14 @@
 
 #include <string>
 
+#include "platform/SystemDll_win.h"
 #include "config/GraphicsIni.h"
 
 namespace vlm {
 namespace {
 
-// Direct3D 9 is loaded from the system folder when first needed and kept for the process; null when
-// it or the entry point is not there.
-template <typename F>
-F SystemDllEntry(const wchar_t* dll, const char* name) {
-  wchar_t dir[MAX_PATH];
-  const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  std::wstring path(dir, n);
-  path += L'\\';
-  path += dll;
-  HMODULE module = ::LoadLibraryW(path.c_str());
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
-}
-
 IDirect3D9* CreateDirect3D() {
-  static const auto create = SystemDllEntry<decltype(&::Direct3DCreate9)>(L"d3d9.dll", "Direct3DCreate9");
+  static const auto create = win::SystemDllEntry<decltype(&::Direct3DCreate9)>(L"d3d9.dll", "Direct3DCreate9");
   return create ? create(D3D_SDK_VERSION) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SystemDll_win.h"
 #include "config/Scramble.h"
 #include "sound/SoundPlayer.h"
 #include "sound/Volume.h"
@@ -21,22 +22,8 @@
 namespace vlm {
 namespace {
 
-// DirectSound is loaded from the system folder when first needed and kept for the process; null when
-// it or the entry point is not there.
-template <typename F>
-F SystemDllEntry(const wchar_t* dll, const char* name) {
-  wchar_t dir[MAX_PATH];
-  const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  std::wstring path(dir, n);
-  path += L'\\';
-  path += dll;
-  HMODULE module = ::LoadLibraryW(path.c_str());
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
-}
-
 HRESULT CreateDirectSound8(LPDIRECTSOUND8* out) {
-  static const auto create = SystemDllEntry<decltype(&::DirectSoundCreate8)>(L"dsound.dll", "DirectSoundCreate8");
+  static const auto create = win::SystemDllEntry<decltype(&::DirectSoundCreate8)>(L"dsound.dll", "DirectSoundCreate8");
   if (!create) return E_FAIL;
   return create(nullptr, out, nullptr);
 }

@@ -8,34 +8,21 @@
 #include <cstring>
 #include <string>
 
+#include "platform/SystemDll_win.h"
 #include "platform/Handles_win.h"
 #include "system/WinPorts_win.h"
 
 namespace vlm::win {
 namespace {
 
-// Each of DirectInput 8 and XInput is loaded from the system folder when first needed and kept for the process; null when
-// it or the entry point is not there.
-template <typename F>
-F SystemDllEntry(const wchar_t* dll, const char* name) {
-  wchar_t dir[MAX_PATH];
-  const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  std::wstring path(dir, n);
-  path += L'\\';
-  path += dll;
-  HMODULE module = ::LoadLibraryW(path.c_str());
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
-}
-
 HRESULT CreateDirectInput8(HINSTANCE instance, DWORD version, REFIID iid, void** out, IUnknown* outer) {
-  static const auto create = SystemDllEntry<decltype(&::DirectInput8Create)>(L"dinput8.dll", "DirectInput8Create");
+  static const auto create = win::SystemDllEntry<decltype(&::DirectInput8Create)>(L"dinput8.dll", "DirectInput8Create");
   if (!create) return E_FAIL;
   return create(instance, version, iid, out, outer);
 }
 
 void EnableXInputReports(BOOL enable) {
-  static const auto fn = SystemDllEntry<decltype(&::XInputEnable)>(L"xinput1_3.dll", "XInputEnable");
+  static const auto fn = win::SystemDllEntry<decltype(&::XInputEnable)>(L"xinput1_3.dll", "XInputEnable");
   if (fn) fn(enable);
 }
 

@@ -159,7 +159,7 @@ struct ByteClasses {
 };
 constexpr ByteClasses kBytes;
 
-bool IsWhite(char c) { return kBytes.table[static_cast<unsigned char>(c)] == kWhite; }
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsAscii(std::string_view s) {
   // 64 bytes at a time, or-ed together so the compiler can use wide registers: the common
@@ -293,7 +293,8 @@ class Reader {
     const char* q = p_;
     while (q < end_) {
       const uint8_t c = kBytes.table[static_cast<unsigned char>(*q)];
-      if (c != kPlain && (c != kDash || (q + 1 < end_ && q[1] == '-'))) break;
+      if (c == kWhite || c == kEnd) break;
+      if (c == kDash && q + 1 < end_ && q[1] == '-') break;
       ++q;
     }
     if (q == s) ++q;

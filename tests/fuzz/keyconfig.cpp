@@ -3,6 +3,8 @@
 // written back as a document, which walks every value.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 #include "config/GameConfig.h"
@@ -11,6 +13,14 @@
 #include "config/Xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Repairs and migration may save the key configuration: keep it in a scratch "home", never in
+  // the real My Games folder of the machine running the fuzzer.
+  static const bool home = [] {
+    char tmpl[] = "/tmp/vlmfuzz_keyconfig.XXXXXX";
+    const char* made = ::mkdtemp(tmpl);
+    return made && ::setenv("VLM_HOST_HOME", made, 1) == 0;
+  }();
+  (void)home;
   vlm::XmlDocument doc = vlm::XmlParseBuffer(data, size);
   if (!doc) return 0;
 

@@ -15,10 +15,10 @@ UPDATE = "\n".join([
     "post 0xbd3 0 0",
     "ping",
     "post 0xbe7 0 0",
-    "progress 0 40 5 250",
+    "progress 0 40 5 600",
     "copydata 残り 12 ファイル",
     "post 0xbd4 0 0",
-    "progress 45 100 5 250",
+    "progress 45 100 5 600",
     "copydata 更新が完了しました。",
     "post 0xbd4 0 0",
     "sleep 1500",
@@ -71,7 +71,7 @@ def main():
             print("the main window did not appear")
             return 1
         hwnd = lines[0].strip()
-        time.sleep(4)
+        time.sleep(3)
         print("2. update in progress:", wine.screenshot("02-update"))
         box = wine.read_box(timeout=60, shot="03-update-finished")
         print("3. end of the update:", box and box.get("text"))

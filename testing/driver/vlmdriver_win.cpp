@@ -395,7 +395,7 @@ int LaunchAndWait(const std::vector<std::wstring>& args) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int Run(int argc, wchar_t** argv) {
   try {
     if (argc < 2) return 2;
     std::wstring cmd = argv[1];
@@ -441,4 +441,13 @@ int wmain(int argc, wchar_t** argv) {
   } catch (...) {
     return 3;
   }
+}
+
+// The last line names the exit code, so a caller whose driver run hangs while Wine ends the process
+// still learns what the command did (and does not repeat a command that already acted).
+int wmain(int argc, wchar_t** argv) {
+  const int code = Run(argc, argv);
+  std::printf("vlmdriver-exit %d\n", code);
+  std::fflush(stdout);
+  return code;
 }

@@ -79,6 +79,15 @@ def _seconds_arg(args):
     return 0
 
 
+def _driver_result(out):
+    """The exit code and lines of a driver run's output; (None, lines) without its last line."""
+    lines = out.splitlines()
+    for i in range(len(lines) - 1, -1, -1):
+        if lines[i].startswith("vlmdriver-exit "):
+            return int(lines[i].split()[1]), lines[:i]
+    return None, lines
+
+
 def _free_display():
     for n in range(90, 250):
         if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
@@ -231,29 +240,40 @@ class WineSession:
                                 stderr=subprocess.PIPE, text=True, encoding="utf-8", errors="replace")
 
     def driver(self, *args, timeout=60):
+        """Runs one vlmdriver.exe command: (exit code, output lines)."""
         # A program started under Wine at the very moment another one starts up can hang before
-        # its first line (seen with the launcher's start-up); such a run is given up and retried.
+        # its first line (seen with the launcher's start-up), and one can hang while ending. The
+        # driver's last line names its exit code: a run that hangs after it is taken as done (its
+        # command acted, as a box it pressed), one that hangs before it is given up and retried.
         deadline = time.monotonic() + timeout
         while True:
             left = deadline - time.monotonic()
+            proc = subprocess.Popen(self._cmd("vlmdriver.exe", args), cwd=self.launcher_dir, env=self.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                    encoding="utf-8", errors="replace")
             try:
-                r = self.run("vlmdriver.exe", *args, timeout=max(5, min(left, 15 + _seconds_arg(args))))
-                return r.returncode, r.stdout.splitlines()
+                out, _ = proc.communicate(timeout=max(5, min(left, 15 + _seconds_arg(args))))
             except subprocess.TimeoutExpired:
-                if time.monotonic() >= deadline:
-                    raise
+                proc.kill()
+                out, _ = proc.communicate()
+            code, lines = _driver_result(out)
+            if code is not None:
+                return code, lines
+            if time.monotonic() >= deadline:
+                raise subprocess.TimeoutExpired("vlmdriver.exe", timeout)
 
     def token(self, age_ms=0):
         code, lines = self.driver("token", "--age", str(age_ms))
         assert code == 0 and lines, "vlmdriver token failed"
         return lines[0].strip()
 
-    def read_box(self, timeout=20, shot=None):
-        """The caption and text of the next message box (then OK is pressed), or None. With shot,
-        a screenshot of the screen with the box is saved under that name first."""
+    def read_box(self, timeout=20, shot=None, press=True):
+        """The caption and text of the next message box (then OK is pressed, unless press is
+        false), or None. With shot, a screenshot of the screen with the box is saved under that
+        name first."""
         deadline = time.monotonic() + timeout
         while True:
-            args = ["box", "--timeout", "3"] + (["--no-press"] if shot else [])
+            args = ["box", "--timeout", "3"] + (["--no-press"] if shot or not press else [])
             code, lines = self.driver(*args, timeout=max(20, deadline - time.monotonic() + 20))
             if code == 0:
                 break
@@ -261,6 +281,7 @@ class WineSession:
                 return None
         if shot:
             self.screenshot(shot)
+        if shot and press:
             self.driver("box", "--timeout", "5")
         fields = dict(line.split("\t", 1) for line in lines if "\t" in line)
         return {k: v.replace("\\n", "\n") for k, v in fields.items()}

@@ -31,10 +31,13 @@ class GameStart(unittest.TestCase):
     def test_start_button_starts_the_game(self):
         # Back from a game (end state 6): ready mode at once, the guest row has no player number.
         launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
-        hwnd = self.window()
-        time.sleep(2)
-        self.wine.screenshot("game-start-ready")
-        self.wine.driver("click", hwnd, "1008")
+        # Wine has no HTML engine here: the login page fails and its warning comes up over the
+        # ready window, which closes once the warning is answered. The page's start button is
+        # pressed while the warning shows.
+        box = self.wine.read_box(timeout=40, shot="game-start-ready", press=False)
+        self.assertIsNotNone(box, "no ready window")
+        self.assertEqual(box["text"], vlmwine.catalogue_text(302655))
+        self.wine.driver("click", self.window(), "1008")
         launcher.communicate(timeout=60)
         deadline = time.time() + 30
         starts = []

@@ -428,6 +428,29 @@ int Run(int argc, wchar_t** argv) {
       ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(ctl));
       return 0;
     }
+    if (cmd == L"items" && args.size() == 2) {
+      // A list box's row count and selection (the player list draws its rows itself, so it
+      // keeps no texts to read).
+      HWND list = ::GetDlgItem(ParseHwnd(args[0]), static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0)));
+      if (!list) return 1;
+      DWORD_PTR count = 0, sel = 0;
+      ::SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+      ::SendMessageTimeoutW(list, LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &sel);
+      std::printf("count\t%d\nselected\t%d\n", static_cast<int>(static_cast<LRESULT>(count)),
+                  static_cast<int>(static_cast<LRESULT>(sel)));
+      return 0;
+    }
+    if (cmd == L"select" && args.size() == 3) {
+      // A click on a list box row: the row is selected and the box notifies its parent.
+      HWND dlg = ParseHwnd(args[0]);
+      const int id = static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0));
+      HWND list = ::GetDlgItem(dlg, id);
+      if (!list) return 1;
+      const WPARAM row = std::wcstoul(args[2].c_str(), nullptr, 0);
+      ::SendMessageTimeoutW(list, LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+      ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      return 0;
+    }
     if (cmd == L"send" && args.size() == 4) {
       DWORD_PTR result = 0;
       ::SendMessageTimeoutW(ParseHwnd(args[0]), static_cast<UINT>(std::wcstoul(args[1].c_str(), nullptr, 0)),

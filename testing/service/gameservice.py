@@ -47,6 +47,8 @@ DEFAULT_SCENARIO = {
     "login_attributes": {},
     # attribute order of the element (names not listed follow in their usual order)
     "login_order": [],
+    # seconds the login pages hold their reply (the request is logged when it arrives)
+    "login_delay": 0,
 }
 
 
@@ -378,6 +380,10 @@ class Handler(BaseHTTPRequestHandler):
                 "<body>\n<form method=\"post\" action=\"%s\">\n<input name=\"login_id\"><input name=\"password\" "
                 "type=\"password\">\n<button type=\"submit\">ログイン</button>\n</form>\n%s\n</body></html>\n"
                 % (html.escape(self.path), element))
+        delay = float(svc.scenario.get("login_delay") or 0)
+        if delay > 0:
+            self.log_pending()
+            time.sleep(min(delay, 600))
         self.reply(200, page, "text/html; charset=utf-8")
 
     def auto_attributes(self, mode, entry):

@@ -121,8 +121,9 @@ XmlNode* NewNode(Arena& arena, XmlNodeKind kind, XmlNode* parent) {
 
 XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) { return NewNode(ArenaOf(parent), kind, parent); }
 
-XmlAttribute* NewAttribute(Arena& arena, XmlNode* element, std::string_view name,
-                           std::optional<std::string_view> value) {
+// The value comes by pointer (null: none): an optional view passed by value goes through the
+// stack in pieces and is read back whole, a stall on every attribute the reader makes.
+XmlAttribute* NewAttribute(Arena& arena, XmlNode* element, std::string_view name, const std::string_view* value) {
   auto* a = new (arena.Allocate(sizeof(XmlAttribute))) XmlAttribute;
   a->name.assign(name);
   if (value) a->value.emplace(*value);
@@ -352,13 +353,17 @@ class Reader {
     int count = 0;
     while (Peek() == Tok::Word) {
       std::string_view name = ReadWord();
-      std::optional<std::string_view> value;
+      std::string_view value;
+      bool hasValue = false;
       if (Peek() == Tok::Equals) {
         ++p_;
-        if (Peek() == Tok::Quoted) value = ReadQuoted();
+        if (Peek() == Tok::Quoted) {
+          value = ReadQuoted();
+          hasValue = true;
+        }
       }
       if (count < kXmlMaxAttributes) {
-        NewAttribute(arena_, e, name, value);
+        NewAttribute(arena_, e, name, hasValue ? &value : nullptr);
         ++count;
       }
     }
@@ -463,7 +468,7 @@ XmlNode* XmlAppendElement(XmlNode* parent, std::optional<std::string_view> name,
 
 XmlAttribute* XmlAppendAttribute(XmlNode* element, std::string_view name, std::optional<std::string_view> value) {
   if (!element) return nullptr;
-  return NewAttribute(ArenaOf(element), element, name, value);
+  return NewAttribute(ArenaOf(element), element, name, value ? &*value : nullptr);
 }
 
 void XmlSetParam(XmlNode* element, std::string_view name, std::string_view value) {

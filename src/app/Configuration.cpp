@@ -2,6 +2,7 @@
 
 #include "app/MessageBoxes.h"
 #include "app/Paths.h"
+#include "config/Xml.h"
 #include "playerdata/PlayerDataHooks.h"
 #include "playerdata/PlayerList.h"
 
@@ -22,7 +23,9 @@ uint32_t LauncherConfiguration::LoadAll() {
   std::vector<int> folders;
   for (int row = 0; row < players.Count(); ++row) folders.push_back(players.Slot(row));
   // Input lists, presets, every profile with migration, pad configurations; the change flags.
-  return config_.LoadAtStartup(folders);
+  const uint32_t flags = config_.LoadAtStartup(folders);
+  XmlReleaseKeptBlocks();  // the start-up's run of large files is over
+  return flags;
 }
 
 bool LauncherConfiguration::OpeningMovieEnabled() { return LauncherWideWord(config_, kOpeningMovie) == "Enable"; }

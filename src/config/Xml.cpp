@@ -45,6 +45,10 @@ class BlockStore {
     if (blocks_.size() < kKept) blocks_.push_back(std::move(block));
   }
   bool Empty() const { return blocks_.empty(); }
+  void Clear() {
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+  }
 
  private:
   static constexpr size_t kKept = 48;  // 3 MB: a written key configuration file needs about 2
@@ -429,6 +433,10 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 // -----------------------------------------------------------------------------------------------
+
+void XmlReleaseKeptBlocks() {
+  if (BlockStore* store = BlockStore::OfThread()) store->Clear();
+}
 
 void XmlDestroy(XmlNode* node) {
   // Children are spliced in front of the work list so that no depth of nesting needs stack.

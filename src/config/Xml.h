@@ -58,6 +58,10 @@ struct XmlNode {
 
 inline constexpr int kXmlMaxAttributes = 99;
 
+// Frees the node blocks that destroyed documents left for the next one to reuse (the reading of
+// one large file after another at start-up); later documents allocate afresh.
+void XmlReleaseKeptBlocks();
+
 // Releases the node, its subtree, its following siblings and theirs. Nodes live in blocks owned by
 // their document, which go back when the document itself is destroyed: callers pass a document.
 void XmlDestroy(XmlNode* node);

@@ -137,8 +137,10 @@ class DirectSoundPlayer final : public SoundPlayer {
   bool LoadWave(const std::string& fileName, WaveStorage storage) override {
     ReleaseSoundBuffer();
     if (!device_) return false;
-    if (!ReadSoundFile(fileName, storage, file_)) return false;
-    const auto wave = ReadWave(file_.data(), file_.size());
+    // The file's bytes are needed only until the sound buffer holds the samples.
+    std::vector<uint8_t> file;
+    if (!ReadSoundFile(fileName, storage, file)) return false;
+    const auto wave = ReadWave(file.data(), file.size());
     if (!wave || wave->dataSize > DSBSIZE_MAX) return false;
 
     DSBUFFERDESC desc{};
@@ -155,7 +157,7 @@ class DirectSoundPlayer final : public SoundPlayer {
     void* part2 = nullptr;
     DWORD bytes1 = 0, bytes2 = 0;
     if (FAILED(buffer->Lock(0, 0, &part1, &bytes1, &part2, &bytes2, DSBLOCK_ENTIREBUFFER))) return false;
-    const uint8_t* samples = file_.data() + wave->dataOffset;
+    const uint8_t* samples = file.data() + wave->dataOffset;
     const size_t first = std::min<size_t>(bytes1, wave->dataSize);
     if (part1) std::memcpy(part1, samples, first);
     if (part2) std::memcpy(part2, samples + first, std::min<size_t>(bytes2, wave->dataSize - first));
@@ -208,8 +210,6 @@ class DirectSoundPlayer final : public SoundPlayer {
       CloseHandleOnce(thread_);
     }
     ReleaseSoundBuffer();
-    file_.clear();
-    file_.shrink_to_fit();
     primary_.Reset();
     device_.Reset();
     CloseHandleOnce(loopEvent_);
@@ -285,7 +285,6 @@ class DirectSoundPlayer final : public SoundPlayer {
   ComRef<IDirectSound8> device_;
   ComRef<IDirectSoundBuffer> primary_;
   ComRef<IDirectSoundBuffer> buffer_;
-  std::vector<uint8_t> file_;  // the wave file's bytes, kept while the player lives
   uint32_t notifyOffset_ = 0;
   HANDLE loopEvent_ = nullptr;
   HANDLE stopEvent_ = nullptr;

@@ -20,6 +20,41 @@ std::unique_ptr<Gdiplus::Bitmap> BitmapOverBlock(HGLOBAL block) {
   return bmp;
 }
 
+// The pixels of a decoded bitmap in a bitmap of their own. A bitmap read from a stream keeps its
+// decoder, and with it a second copy of the pixels and the PNG block, for as long as it lives;
+// the copy needs neither. Null when the copy cannot be made.
+std::unique_ptr<Gdiplus::Bitmap> DetachedCopy(Gdiplus::Bitmap& source) {
+  const UINT w = source.GetWidth(), h = source.GetHeight();
+  if (w == 0 || h == 0) return nullptr;
+  auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(w), static_cast<INT>(h), PixelFormat32bppARGB);
+  if (copy->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Rect all(0, 0, static_cast<INT>(w), static_cast<INT>(h));
+  Gdiplus::BitmapData in{}, out{};
+  if (source.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &in) != Gdiplus::Ok) return nullptr;
+  if (copy->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &out) != Gdiplus::Ok) {
+    source.UnlockBits(&in);
+    return nullptr;
+  }
+  for (UINT y = 0; y < h; ++y)
+    std::memcpy(static_cast<BYTE*>(out.Scan0) + static_cast<ptrdiff_t>(y) * out.Stride,
+                static_cast<const BYTE*>(in.Scan0) + static_cast<ptrdiff_t>(y) * in.Stride, size_t{w} * 4);
+  copy->UnlockBits(&out);
+  source.UnlockBits(&in);
+  return copy;
+}
+
+// The decoded PNG: its pixels alone where they can be copied out (the block is freed at once),
+// else the bitmap over the block.
+std::shared_ptr<DecodedPng> Decoded(HGLOBAL block, bool locked, std::unique_ptr<Gdiplus::Bitmap> bmp) {
+  if (auto copy = DetachedCopy(*bmp)) {
+    bmp.reset();
+    if (locked) ::GlobalUnlock(block);
+    ::GlobalFree(block);
+    return std::make_shared<DecodedPng>(nullptr, false, std::move(copy));
+  }
+  return std::make_shared<DecodedPng>(block, locked, std::move(bmp));
+}
+
 // The bytes of PNG resource `id` (they live as long as the module); false when missing or empty.
 bool ResourceBytes(UINT id, HINSTANCE module, const void*& data, DWORD& size) {
   HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
@@ -51,7 +86,7 @@ std::shared_ptr<DecodedPng> DecodePngResource(UINT id, HINSTANCE module) {
     ::GlobalFree(copy);
     return nullptr;
   }
-  return std::make_shared<DecodedPng>(copy, true, std::move(bmp));
+  return Decoded(copy, true, std::move(bmp));
 }
 }  // namespace
 
@@ -99,7 +134,7 @@ bool LazyPng::SetMemory(HGLOBAL block) {
   }
   width_ = bmp->GetWidth();
   height_ = bmp->GetHeight();
-  decoded_ = std::make_shared<DecodedPng>(block, false, std::move(bmp));
+  decoded_ = Decoded(block, false, std::move(bmp));
   return true;
 }
 

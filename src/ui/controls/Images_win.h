@@ -4,9 +4,12 @@
 // first time the bitmap is asked for, and shared with every other holder of the same resource
 // for as long as any of them keeps it, so no resource is decoded twice at once.
 //
-// A decoded bitmap reads from a stream over a global memory block that holds a copy of the PNG,
-// so the block lives exactly as long as the bitmap: the bitmap is deleted first, then the block
-// unlocked and freed. GDI+ must be running while anything is decoded or released.
+// A PNG is decoded from a stream over a global memory block that holds a copy of it. The pixels
+// are then copied into a bitmap of their own and the decoder and block let go, since a bitmap
+// read from a stream keeps both (a second copy of the pixels) while it lives. Where that copy
+// cannot be made, the bitmap over the block is kept, and the block lives exactly as long as it:
+// the bitmap is deleted first, then the block unlocked and freed. GDI+ must be running while
+// anything is decoded or released.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>

@@ -51,6 +51,12 @@ std::u16string Hex(HWND h) {
   return vlm::AsciiToU16(buf);
 }
 
+bool IsComboBox(HWND h) {
+  wchar_t cls[64] = {};
+  ::GetClassNameW(h, cls, 64);
+  return ::lstrcmpiW(cls, L"ComboBox") == 0;
+}
+
 HWND ParseHwnd(const std::wstring& s) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::wcstoul(s.c_str(), nullptr, 0))); }
 
 std::u16string TextOf(HWND h) {
@@ -429,26 +435,46 @@ int Run(int argc, wchar_t** argv) {
       return 0;
     }
     if (cmd == L"items" && args.size() == 2) {
-      // A list box's row count and selection (the player list draws its rows itself, so it
-      // keeps no texts to read).
+      // A list or combo box's row count and selection (the player list draws its rows itself, so
+      // it keeps no texts to read; a combo box's row texts follow).
       HWND list = ::GetDlgItem(ParseHwnd(args[0]), static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0)));
       if (!list) return 1;
+      const bool combo = IsComboBox(list);
       DWORD_PTR count = 0, sel = 0;
-      ::SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
-      ::SendMessageTimeoutW(list, LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &sel);
+      ::SendMessageTimeoutW(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+      ::SendMessageTimeoutW(list, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &sel);
       std::printf("count\t%d\nselected\t%d\n", static_cast<int>(static_cast<LRESULT>(count)),
                   static_cast<int>(static_cast<LRESULT>(sel)));
+      for (DWORD_PTR i = 0; combo && i < count && i < 64; ++i) {
+        wchar_t text[512] = {};
+        DWORD_PTR len = 0;
+        ::SendMessageTimeoutW(list, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 5000, &len);
+        if (static_cast<LRESULT>(len) < 0 || len >= 512) continue;
+        ::SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+        char num[24];
+        std::snprintf(num, sizeof num, "%d\t", static_cast<int>(i));
+        PrintLine(vlm::AsciiToU16(num) + Escape(U16(text)));
+      }
       return 0;
     }
     if (cmd == L"select" && args.size() == 3) {
-      // A click on a list box row: the row is selected and the box notifies its parent.
+      // A click on a list or combo box row: the row is selected and the box notifies its parent.
       HWND dlg = ParseHwnd(args[0]);
       const int id = static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0));
       HWND list = ::GetDlgItem(dlg, id);
       if (!list) return 1;
+      const bool combo = IsComboBox(list);
       const WPARAM row = std::wcstoul(args[2].c_str(), nullptr, 0);
-      ::SendMessageTimeoutW(list, LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-      ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      ::SendMessageTimeoutW(list, combo ? CB_SETCURSEL : LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+      ::PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      return 0;
+    }
+    if (cmd == L"check" && args.size() == 3) {
+      // A check box set or cleared as a click would leave it.
+      HWND box = ::GetDlgItem(ParseHwnd(args[0]), static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0)));
+      if (!box) return 1;
+      const WPARAM state = std::wcstoul(args[2].c_str(), nullptr, 0) ? BST_CHECKED : BST_UNCHECKED;
+      ::SendMessageTimeoutW(box, BM_SETCHECK, state, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
       return 0;
     }
     if (cmd == L"send" && args.size() == 4) {

@@ -359,7 +359,11 @@ class Reader {
       std::string_view name = ReadWord();
       std::string_view value;
       bool hasValue = false;
-      if (Peek() == Tok::Equals) {
+      if (Left() >= 2 && p_[0] == '=' && p_[1] == '"') {  // the usual name="value", read at once
+        ++p_;
+        value = ReadQuoted();
+        hasValue = true;
+      } else if (Peek() == Tok::Equals) {
         ++p_;
         if (Peek() == Tok::Quoted) {
           value = ReadQuoted();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Hex.h"
+
 namespace vlm {
 namespace {
 
@@ -98,14 +100,7 @@ Md5::Digest Md5::Of(std::string_view text) {
 }
 
 std::string Md5::HexOf(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  Digest d = Of(text);
-  std::string s;
-  for (uint8_t b : d) {
-    s += kHex[b >> 4];
-    s += kHex[b & 15];
-  }
-  return s;
+  return LowerHex(Of(text));
 }
 
 }  // namespace vlm

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Hex.h"
+
 namespace vlm {
 namespace {
 inline uint32_t Rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
@@ -99,14 +101,7 @@ Sha1::Digest Sha1::Of(std::string_view text) {
 }
 
 std::string Sha1::HexOf(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  Digest d = Of(text);
-  std::string s;
-  for (uint8_t b : d) {
-    s += kHex[b >> 4];
-    s += kHex[b & 15];
-  }
-  return s;
+  return LowerHex(Of(text));
 }
 
 }  // namespace vlm

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/Hex.h"
+
 namespace vlm {
 namespace {
 
@@ -109,14 +111,7 @@ Sha256::Digest Sha256::Of(std::string_view text) {
 }
 
 std::string Sha256::HexOf(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  const Digest d = Of(text);
-  std::string out;
-  for (uint8_t b : d) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
+  return LowerHex(Of(text));
 }
 
 }  // namespace vlm

@@ -2,6 +2,7 @@
 #include <wincrypt.h>
 
 #include "net/Sha256Hex.h"
+#include "base/Hex.h"
 
 namespace vlm {
 namespace {
@@ -31,13 +32,7 @@ std::string LowerSha256Hex(std::string_view text) {
   BYTE digest[32];
   DWORD size = sizeof digest;
   if (!::CryptGetHashParam(hash.h, HP_HASHVAL, digest, &size, 0) || size != sizeof digest) return {};
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (BYTE b : digest) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
+  return LowerHex(digest, sizeof digest);
 }
 
 }  // namespace vlm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/Hex.h"
 #include "base/Md5.h"
 #include "base/Sha1.h"
 #include "vlm_deploy.h"
@@ -18,13 +19,7 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 }  // namespace
 
 std::string AdapterAddressHex(const NetworkAdapter& adapter) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string s;
-  for (uint8_t b : adapter.address) {
-    s += kHex[b >> 4];
-    s += kHex[b & 15];
-  }
-  return s;
+  return LowerHex(adapter.address);
 }
 
 std::string AdapterId(const NetworkAdapter& adapter, std::string_view salt) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles_win.h"
 #include "platform/SystemDll_win.h"
 #include "config/Scramble.h"
 #include "sound/SoundPlayer.h"
@@ -21,6 +22,8 @@
 
 namespace vlm {
 namespace {
+
+using win::ComRef;
 
 HRESULT CreateDirectSound8(LPDIRECTSOUND8* out) {
   static const auto create = win::SystemDllEntry<decltype(&::DirectSoundCreate8)>(L"dsound.dll", "DirectSoundCreate8");
@@ -31,34 +34,6 @@ HRESULT CreateDirectSound8(LPDIRECTSOUND8* out) {
 constexpr unsigned kLoopThreadStack = 65536;
 constexpr DWORD kLoopThreadPauseMs = 10;
 constexpr DWORD kLargestWaveFile = 256u << 20;  // far beyond any sound of ours
-
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() { Reset(); }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  void Reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-  T** Out() {
-    Reset();
-    return &p_;
-  }
-  T* get() const { return p_; }
-  void Take(ComRef& other) {
-    Reset();
-    p_ = other.p_;
-    other.p_ = nullptr;
-  }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
 
 void CloseHandleOnce(HANDLE& h) {
   if (h) ::CloseHandle(h);
@@ -176,7 +151,7 @@ class DirectSoundPlayer final : public SoundPlayer {
       }
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    buffer_.Take(buffer);
+    buffer_ = std::move(buffer);
     return true;
   }
 

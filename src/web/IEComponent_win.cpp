@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "base/Utf.h"
+#include "platform/Handles_win.h"
 #include "platform/Platform.h"
 #include "web/BrowserRules.h"
+#include "web/ComponentParts_win.h"
 #include "web/Components_win.h"
 #include "web/LoginPageReader.h"
 #include "web/OpenExternal.h"
@@ -26,6 +28,8 @@
 
 namespace vlm {
 namespace {
+
+using win::ComRef;
 
 constexpr DISPID kExternalUserId = 112855;
 constexpr wchar_t kHostNamespace[] = L"IE;MyTags;MyTags2='urn:valmora-launcher:html'";
@@ -38,26 +42,6 @@ void SafeRelease(T*& p) {
   }
 }
 
-// A COM interface pointer released at the end of its scope.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  ~Com() { SafeRelease(p_); }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** out() {
-    SafeRelease(p_);
-    return &p_;
-  }
-  void** outVoid() { return reinterpret_cast<void**>(out()); }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
 
 class Bstr {
  public:
@@ -71,52 +55,6 @@ class Bstr {
 
  private:
   BSTR b_;
-};
-
-std::u16string FromBstr(BSTR b) {
-  return b ? std::u16string(reinterpret_cast<const char16_t*>(b), ::SysStringLen(b)) : std::u16string();
-}
-
-// The VARIANT behind a by-reference event argument, or the argument itself.
-const VARIANT* Deref(const VARIANT& v) {
-  if (v.vt == (VT_BYREF | VT_VARIANT)) return v.pvarVal;
-  return &v;
-}
-
-// The text of a string argument; nullopt when it is no string.
-std::optional<std::u16string> StringOf(const VARIANT& arg) {
-  const VARIANT* v = Deref(arg);
-  if (!v) return std::nullopt;
-  if (v->vt == VT_BSTR) return FromBstr(v->bstrVal);
-  if (v->vt == (VT_BYREF | VT_BSTR) && v->pbstrVal) return FromBstr(*v->pbstrVal);
-  return std::nullopt;
-}
-
-// The string values of a script call's arguments, in argument-array order, for the host object.
-void HandleScriptCall(const DISPPARAMS* params, IBrowser& browser) {
-  if (!params || (params->cArgs > 0 && !params->rgvarg)) return;
-  std::vector<std::optional<std::u16string>> arguments;
-  for (UINT i = 0; i < params->cArgs; ++i) arguments.push_back(StringOf(params->rgvarg[i]));
-  const auto text = JoinScriptArguments(arguments);
-  if (!text) return;
-  if (const auto target = ExternalLinkTarget(*text)) browser.OpenExternal(*target);
-}
-
-// Sends the login reader's notifications to the notify window.
-class WindowNotifier final : public LoginNotifier {
- public:
-  explicit WindowNotifier(HWND window) : window_(window) {}
-  void OnLoginResult(const LoginResult& result) override {
-    ::SendMessageW(window_, WM_LOGIN_RESULT, reinterpret_cast<WPARAM>(&result), 0);
-  }
-  void OnMakeCharacter() override { ::SendMessageW(window_, WM_MAKE_CHARACTER, 0, 0); }
-  void OnServerMessage(std::u16string_view text) override {
-    const std::wstring copy(text.begin(), text.end());
-    ::SendMessageW(window_, WM_SERVER_MESSAGE, 0, reinterpret_cast<LPARAM>(copy.c_str()));
-  }
-
- private:
-  HWND window_;
 };
 
 // The attributes of an x-nrvlauth element through MSHTML.
@@ -208,13 +146,13 @@ class WBEvent final : public IDispatch {
     const VARIANT* frame = Deref(frameArg);
     const VARIANT* address = Deref(addressArg);
     if (!frame || !address) return;
-    Com<IHTMLDocument2> document;
+    ComRef<IHTMLDocument2> document;
     if ((frame->vt == VT_DISPATCH || frame->vt == VT_UNKNOWN) && frame->punkVal) {
-      Com<IWebBrowser2> browser;
-      Com<IDispatch> documentDispatch;
-      if (SUCCEEDED(frame->punkVal->QueryInterface(IID_IWebBrowser2, browser.outVoid())) &&
-          SUCCEEDED(browser->get_Document(documentDispatch.out())) && documentDispatch) {
-        documentDispatch->QueryInterface(IID_IHTMLDocument2, document.outVoid());
+      ComRef<IWebBrowser2> browser;
+      ComRef<IDispatch> documentDispatch;
+      if (SUCCEEDED(frame->punkVal->QueryInterface(IID_IWebBrowser2, browser.OutVoid())) &&
+          SUCCEEDED(browser->get_Document(documentDispatch.Out())) && documentDispatch) {
+        documentDispatch->QueryInterface(IID_IHTMLDocument2, document.OutVoid());
       }
     }
     if (document) StyleBody(document.get());
@@ -228,10 +166,10 @@ class WBEvent final : public IDispatch {
   }
 
   void StyleBody(IHTMLDocument2* document) {
-    Com<IHTMLElement> body;
-    if (FAILED(document->get_body(body.out())) || !body) return;
-    Com<IHTMLStyle> style;
-    if (SUCCEEDED(body->get_style(style.out())) && style) {
+    ComRef<IHTMLElement> body;
+    if (FAILED(document->get_body(body.Out())) || !body) return;
+    ComRef<IHTMLStyle> style;
+    if (SUCCEEDED(body->get_style(style.Out())) && style) {
       if (zoomPercent != 100) {
         const std::u16string css = AsciiToU16(ZoomStyleText(zoomPercent));
         Bstr text(css);
@@ -240,28 +178,28 @@ class WBEvent final : public IDispatch {
       Bstr hidden(L"hidden");
       style->put_overflow(hidden.get());
     }
-    Com<IHTMLBodyElement> bodyElement;
-    if (SUCCEEDED(body->QueryInterface(IID_IHTMLBodyElement, bodyElement.outVoid()))) {
+    ComRef<IHTMLBodyElement> bodyElement;
+    if (SUCCEEDED(body->QueryInterface(IID_IHTMLBodyElement, bodyElement.OutVoid()))) {
       Bstr no(L"no");
       bodyElement->put_scroll(no.get());
     }
   }
 
   void ReadLoginElement(IHTMLDocument2* document, const std::u16string& documentUrl) {
-    Com<IHTMLDocument3> document3;
-    Com<IHTMLElementCollection> found;
-    Com<IDispatch> first;
-    Com<IHTMLElement> element;
+    ComRef<IHTMLDocument3> document3;
+    ComRef<IHTMLElementCollection> found;
+    ComRef<IDispatch> first;
+    ComRef<IHTMLElement> element;
     Bstr tag(L"x-nrvlauth");
-    if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument3, document3.outVoid())) &&
-        SUCCEEDED(document3->getElementsByTagName(tag.get(), found.out())) && found) {
+    if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument3, document3.OutVoid())) &&
+        SUCCEEDED(document3->getElementsByTagName(tag.get(), found.Out())) && found) {
       VARIANT index, none;
       ::VariantInit(&index);
       ::VariantInit(&none);
       index.vt = VT_I4;
       index.lVal = 0;
-      if (SUCCEEDED(found->item(index, none, first.out())) && first) {
-        first->QueryInterface(IID_IHTMLElement, element.outVoid());
+      if (SUCCEEDED(found->item(index, none, first.Out())) && first) {
+        first->QueryInterface(IID_IHTMLElement, element.OutVoid());
       }
     }
     WindowNotifier notifier(notifyWindow);
@@ -536,8 +474,8 @@ class IEComponent final : public IEManagerClientSite, public IBrowser {
                                     p.parent, nullptr, p.instance, nullptr);
     if (!hostWindow_) return false;
 
-    Com<IUnknown> control;
-    if (!::SendMessageW(hostWindow_, kAxGetControlMessage, 0, reinterpret_cast<LPARAM>(control.out())) || !control) {
+    ComRef<IUnknown> control;
+    if (!::SendMessageW(hostWindow_, kAxGetControlMessage, 0, reinterpret_cast<LPARAM>(control.Out())) || !control) {
       return false;
     }
     if (FAILED(control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_)))) return false;
@@ -550,8 +488,8 @@ class IEComponent final : public IEManagerClientSite, public IBrowser {
       return false;
     }
 
-    Com<IConnectionPointContainer> container;
-    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer, container.outVoid())) ||
+    ComRef<IConnectionPointContainer> container;
+    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer, container.OutVoid())) ||
         FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &connectionPoint_)) || !connectionPoint_ ||
         FAILED(connectionPoint_->Advise(static_cast<IDispatch*>(sink_), &cookie_))) {
       SafeRelease(connectionPoint_);

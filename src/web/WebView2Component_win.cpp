@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/Paths.h"
+#include "platform/Handles_win.h"
 #include "web/BrowserRules.h"
+#include "web/ComponentParts_win.h"
 #include "web/Components_win.h"
 #include "web/OpenExternal.h"
 #include "web/UserAgent.h"
@@ -24,6 +26,8 @@
 
 namespace vlm {
 namespace {
+
+using win::ComRef;
 
 using namespace webview2;
 
@@ -45,35 +49,6 @@ std::u16string TakeCoTaskString(LPWSTR text) {
   return copy;
 }
 
-// A COM interface pointer released at the end of its scope.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  ~Com() { Reset(); }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** out() {
-    Reset();
-    return &p_;
-  }
-  void** outVoid() { return reinterpret_cast<void**>(out()); }
-  T* detach() {
-    T* p = p_;
-    p_ = nullptr;
-    return p;
-  }
-  void Reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
 
 // A completion or event handler whose Invoke calls a function. Made with one reference, which
 // the maker releases once it has handed the handler to the runtime.
@@ -116,22 +91,6 @@ class Callback final : public Interface {
   LONG refs_ = 1;
 };
 
-// The text of a string argument of a script call; nullopt when it is no string.
-std::optional<std::u16string> StringOf(const VARIANT& arg) {
-  const VARIANT* v = &arg;
-  if (v->vt == (VT_BYREF | VT_VARIANT)) v = v->pvarVal;
-  if (!v) return std::nullopt;
-  if (v->vt == VT_BSTR) {
-    return v->bstrVal ? std::u16string(reinterpret_cast<const char16_t*>(v->bstrVal), ::SysStringLen(v->bstrVal))
-                      : std::u16string();
-  }
-  if (v->vt == (VT_BYREF | VT_BSTR) && v->pbstrVal) {
-    BSTR b = *v->pbstrVal;
-    return b ? std::u16string(reinterpret_cast<const char16_t*>(b), ::SysStringLen(b)) : std::u16string();
-  }
-  return std::nullopt;
-}
-
 // The object page script reaches as the host object "user": a call whose text holds "link="
 // opens the rest of the text in the user's browser.
 class ScriptObject final : public IDispatch {
@@ -161,12 +120,7 @@ class ScriptObject final : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     try {
-      if (!owner_ || !params || (params->cArgs > 0 && !params->rgvarg)) return E_NOTIMPL;
-      std::vector<std::optional<std::u16string>> arguments;
-      for (UINT i = 0; i < params->cArgs; ++i) arguments.push_back(StringOf(params->rgvarg[i]));
-      const auto text = JoinScriptArguments(arguments);
-      if (!text) return E_NOTIMPL;
-      if (const auto target = ExternalLinkTarget(*text)) owner_->OpenExternal(*target);
+      if (owner_) HandleScriptCall(params, *owner_);
     } catch (...) {
     }
     return E_NOTIMPL;
@@ -177,23 +131,6 @@ class ScriptObject final : public IDispatch {
 
   IBrowser* owner_;
   LONG refs_ = 1;
-};
-
-// Sends the login reader's notifications to the notify window.
-class WindowNotifier final : public LoginNotifier {
- public:
-  explicit WindowNotifier(HWND window) : window_(window) {}
-  void OnLoginResult(const LoginResult& result) override {
-    ::SendMessageW(window_, WM_LOGIN_RESULT, reinterpret_cast<WPARAM>(&result), 0);
-  }
-  void OnMakeCharacter() override { ::SendMessageW(window_, WM_MAKE_CHARACTER, 0, 0); }
-  void OnServerMessage(std::u16string_view text) override {
-    const std::wstring copy(text.begin(), text.end());
-    ::SendMessageW(window_, WM_SERVER_MESSAGE, 0, reinterpret_cast<LPARAM>(copy.c_str()));
-  }
-
- private:
-  HWND window_;
 };
 
 // The whole content of a response stream; nullopt when it cannot be read or is too long.
@@ -220,8 +157,8 @@ IStream* MemoryStream(const std::string& bytes) {
 }
 
 std::optional<std::u16string> ResponseHeader(ICoreWebView2WebResourceResponseView* response, const wchar_t* name) {
-  Com<ICoreWebView2HttpResponseHeaders> headers;
-  if (FAILED(response->get_Headers(headers.out())) || !headers) return std::nullopt;
+  ComRef<ICoreWebView2HttpResponseHeaders> headers;
+  if (FAILED(response->get_Headers(headers.Out())) || !headers) return std::nullopt;
   BOOL has = FALSE;
   if (FAILED(headers->Contains(name, &has)) || !has) return std::nullopt;
   LPWSTR value = nullptr;
@@ -330,17 +267,17 @@ class WebView2Component final : public WebView2Browser, public std::enable_share
   HRESULT ControllerReady(HRESULT result, ICoreWebView2Controller* created) {
     auto keepAlive = shared_from_this();
     if (flow_.state() != WebView2State::Creating) return E_FAIL;
-    Com<ICoreWebView2Controller4> controller;
-    Com<ICoreWebView2> core;
-    Com<ICoreWebView2_11> webView;
-    if (FAILED(result) || !created || FAILED(created->QueryInterface(kIID_Controller4, controller.outVoid())) ||
-        !controller || FAILED(controller->get_CoreWebView2(core.out())) || !core ||
-        FAILED(core->QueryInterface(kIID_WebView11, webView.outVoid())) || !webView) {
+    ComRef<ICoreWebView2Controller4> controller;
+    ComRef<ICoreWebView2> core;
+    ComRef<ICoreWebView2_11> webView;
+    if (FAILED(result) || !created || FAILED(created->QueryInterface(kIID_Controller4, controller.OutVoid())) ||
+        !controller || FAILED(controller->get_CoreWebView2(core.Out())) || !core ||
+        FAILED(core->QueryInterface(kIID_WebView11, webView.OutVoid())) || !webView) {
       flow_.Fail();
       return E_FAIL;
     }
-    controller_ = controller.detach();
-    webView_ = webView.detach();
+    controller_ = controller.Detach();
+    webView_ = webView.Detach();
     if (!Configure()) {
       flow_.Fail();
       return E_FAIL;
@@ -351,10 +288,10 @@ class WebView2Component final : public WebView2Browser, public std::enable_share
   }
 
   bool Configure() {
-    Com<ICoreWebView2Settings> base;
-    Com<ICoreWebView2Settings7> settings;
-    if (FAILED(webView_->get_Settings(base.out())) || !base ||
-        FAILED(base->QueryInterface(kIID_Settings7, settings.outVoid())) || !settings) {
+    ComRef<ICoreWebView2Settings> base;
+    ComRef<ICoreWebView2Settings7> settings;
+    if (FAILED(webView_->get_Settings(base.Out())) || !base ||
+        FAILED(base->QueryInterface(kIID_Settings7, settings.OutVoid())) || !settings) {
       return false;
     }
     // Failures of single settings are ignored: the page still works without them.
@@ -461,9 +398,9 @@ class WebView2Component final : public WebView2Browser, public std::enable_share
   // Every response of the page, whatever kind of resource: HTML goes to the login reader.
   void OnResponseReceived(ICoreWebView2WebResourceResponseReceivedEventArgs* args) {
     if (!args) return;
-    Com<ICoreWebView2WebResourceRequest> request;
-    Com<ICoreWebView2WebResourceResponseView> response;
-    if (FAILED(args->get_Request(request.out())) || !request || FAILED(args->get_Response(response.out())) ||
+    ComRef<ICoreWebView2WebResourceRequest> request;
+    ComRef<ICoreWebView2WebResourceResponseView> response;
+    if (FAILED(args->get_Request(request.Out())) || !request || FAILED(args->get_Response(response.Out())) ||
         !response) {
       return;
     }
@@ -541,19 +478,19 @@ class WebView2Component final : public WebView2Browser, public std::enable_share
 
   static HRESULT OnContextMenu(ICoreWebView2* sender, ICoreWebView2ContextMenuRequestedEventArgs* args) {
     if (!sender || !args) return E_FAIL;
-    Com<ICoreWebView2ContextMenuItemCollection> items;
-    if (FAILED(args->get_MenuItems(items.out())) || !items) return S_OK;
+    ComRef<ICoreWebView2ContextMenuItemCollection> items;
+    if (FAILED(args->get_MenuItems(items.Out())) || !items) return S_OK;
     COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind = kTargetPage;
-    Com<ICoreWebView2ContextMenuTarget> target;
-    if (SUCCEEDED(args->get_ContextMenuTarget(target.out())) && target) target->get_Kind(&kind);
+    ComRef<ICoreWebView2ContextMenuTarget> target;
+    if (SUCCEEDED(args->get_ContextMenuTarget(target.Out())) && target) target->get_Kind(&kind);
     UINT32 count = 0;
     if (FAILED(items->get_Count(&count))) return S_OK;
     if (count > kMaxMenuItems) count = kMaxMenuItems;
     std::vector<std::u16string> names(count);
     for (UINT32 i = 0; i < count; ++i) {
-      Com<ICoreWebView2ContextMenuItem> item;
+      ComRef<ICoreWebView2ContextMenuItem> item;
       LPWSTR name = nullptr;
-      if (SUCCEEDED(items->GetValueAtIndex(i, item.out())) && item && SUCCEEDED(item->get_Name(&name))) {
+      if (SUCCEEDED(items->GetValueAtIndex(i, item.Out())) && item && SUCCEEDED(item->get_Name(&name))) {
         names[i] = TakeCoTaskString(name);
       } else if (name) {
         ::CoTaskMemFree(name);
@@ -571,24 +508,24 @@ class WebView2Component final : public WebView2Browser, public std::enable_share
       webView_->Navigate(W(nav.address));
       return;
     }
-    Com<ICoreWebView2Environment> environment;
-    Com<ICoreWebView2Environment2> environment2;
-    if (FAILED(webView_->get_Environment(environment.out())) || !environment ||
-        FAILED(environment->QueryInterface(kIID_Environment2, environment2.outVoid())) || !environment2) {
+    ComRef<ICoreWebView2Environment> environment;
+    ComRef<ICoreWebView2Environment2> environment2;
+    if (FAILED(webView_->get_Environment(environment.Out())) || !environment ||
+        FAILED(environment->QueryInterface(kIID_Environment2, environment2.OutVoid())) || !environment2) {
       return;
     }
-    Com<IStream> body;
-    *body.out() = MemoryStream(nav.body);
+    ComRef<IStream> body;
+    *body.Out() = MemoryStream(nav.body);
     if (!body) return;
-    Com<ICoreWebView2WebResourceRequest> request;
+    ComRef<ICoreWebView2WebResourceRequest> request;
     if (FAILED(environment2->CreateWebResourceRequest(W(nav.address), L"POST", body.get(),
                                                       reinterpret_cast<const wchar_t*>(kFormContentTypeHeader),
-                                                      request.out())) ||
+                                                      request.Out())) ||
         !request) {
       return;
     }
-    Com<ICoreWebView2HttpRequestHeaders> headers;
-    if (SUCCEEDED(request->get_Headers(headers.out())) && headers) {
+    ComRef<ICoreWebView2HttpRequestHeaders> headers;
+    if (SUCCEEDED(request->get_Headers(headers.Out())) && headers) {
       const std::u16string userAgent = SystemUserAgent();
       headers->SetHeader(L"User-Agent", W(userAgent));
     }

@@ -328,6 +328,18 @@ class WineSession:
             shutil.rmtree(self.root, ignore_errors=True)
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write_bytes(path, data):
+    """Writes a file, making its folders first."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def catalogue_text(number):
     """A message as the catalogue source gives it (with the local deployment's addresses)."""
     for pack in ("pack266.txt", "pack270.txt", "pack271.txt"):

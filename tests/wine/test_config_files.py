@@ -44,15 +44,8 @@ def prefix_path(wine, windows_path):
     return os.path.join(wine.prefix, "drive_c", *re.split(r"[\\/]+", m.group(1)))
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
+read = vlmwine.read_bytes
+write = vlmwine.write_bytes
 
 
 def start_to_main_window_and_close(test, wine):

@@ -40,15 +40,8 @@ def catalogue_text(number):
     return re.sub(r"\{\{(\w+Host)\}\}", address, vlmwine.catalogue_text(number))
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def copy_to(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
+read = vlmwine.read_bytes
+copy_to = vlmwine.write_bytes
 
 
 def game_folder(wine):

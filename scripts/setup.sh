@@ -3,7 +3,7 @@
 # it returns at once when everything is already there.
 set -euo pipefail
 
-STAMP_PKGS="g++-mingw-w64-i686 mingw-w64-i686-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev python3-cryptography wine wine32:i386 wine64 xvfb xauth xdotool imagemagick
+STAMP_PKGS="g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev zlib1g-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev python3-cryptography wine wine32:i386 wine64 xvfb xauth xdotool imagemagick
 fonts-ipafont-gothic locales cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
 libbenchmark-dev libpugixml-dev openssl python3 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 iproute2 file"
 

@@ -7,78 +7,101 @@
 namespace vlm {
 namespace {
 inline uint32_t Rotl(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+
+// Big-endian word at any alignment; compilers turn this into one load and a byte swap.
+inline uint32_t LoadBig(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The step functions, each written with as few operations as it allows.
+inline uint32_t Choose(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+inline uint32_t Parity(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t Majority(uint32_t x, uint32_t y, uint32_t z) { return ((x ^ y) & (y ^ z)) ^ y; }
 }  // namespace
 
 Sha1::Sha1() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0} {}
 
-void Sha1::Block(const uint8_t* p) {
-  // The message schedule is kept as a rolling window of sixteen words, and the eighty steps are
-  // written out in groups of five so the working variables rotate by name instead of by copies.
-  uint32_t w[16];
-  for (int i = 0; i < 16; ++i) {
-    w[i] = uint32_t(p[i * 4]) << 24 | uint32_t(p[i * 4 + 1]) << 16 | uint32_t(p[i * 4 + 2]) << 8 |
-           uint32_t(p[i * 4 + 3]);
-  }
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
-  auto next = [&w](int i) {
-    const uint32_t v = Rotl(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
-    w[i & 15] = v;
-    return v;
-  };
-#define VLM_SHA1_STEP(f, k, a, b, c, d, e, wi) \
-  e += Rotl(a, 5) + (f) + (k) + (wi);         \
+// Word i of the message schedule, kept as a rolling window of sixteen words (the branch not taken
+// folds away, as i is always a constant).
+#define VLM_SHA1_W(i)                                                                        \
+  ((i) < 16 ? (w[(i)&15] = LoadBig(p + 4 * ((i)&15)))                                        \
+            : (w[(i)&15] = Rotl(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ \
+                                    w[(i)&15],                                               \
+                                1)))
+#define VLM_SHA1_STEP(f, k, i, a, b, c, d, e)         \
+  e += Rotl(a, 5) + f(b, c, d) + (k) + VLM_SHA1_W(i); \
   b = Rotl(b, 30);
-#define VLM_SHA1_FIVE(f, k, i, word)                                  \
-  VLM_SHA1_STEP(f(b, c, d), k, a, b, c, d, e, word(i));               \
-  VLM_SHA1_STEP(f(a, b, c), k, e, a, b, c, d, word(i + 1));           \
-  VLM_SHA1_STEP(f(e, a, b), k, d, e, a, b, c, word(i + 2));           \
-  VLM_SHA1_STEP(f(d, e, a), k, c, d, e, a, b, word(i + 3));           \
-  VLM_SHA1_STEP(f(c, d, e), k, b, c, d, e, a, word(i + 4));
-  auto ch = [](uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); };
-  auto parity = [](uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; };
-  auto maj = [](uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (z & (x | y)); };
-  auto first = [&w](int i) { return w[i]; };
-  VLM_SHA1_FIVE(ch, 0x5a827999u, 0, first)
-  VLM_SHA1_FIVE(ch, 0x5a827999u, 5, first)
-  VLM_SHA1_FIVE(ch, 0x5a827999u, 10, first)
-  VLM_SHA1_STEP(ch(b, c, d), 0x5a827999u, a, b, c, d, e, w[15]);
-  VLM_SHA1_STEP(ch(a, b, c), 0x5a827999u, e, a, b, c, d, next(16));
-  VLM_SHA1_STEP(ch(e, a, b), 0x5a827999u, d, e, a, b, c, next(17));
-  VLM_SHA1_STEP(ch(d, e, a), 0x5a827999u, c, d, e, a, b, next(18));
-  VLM_SHA1_STEP(ch(c, d, e), 0x5a827999u, b, c, d, e, a, next(19));
-  for (int i = 20; i < 40; i += 5) { VLM_SHA1_FIVE(parity, 0x6ed9eba1u, i, next) }
-  for (int i = 40; i < 60; i += 5) { VLM_SHA1_FIVE(maj, 0x8f1bbcdcu, i, next) }
-  for (int i = 60; i < 80; i += 5) { VLM_SHA1_FIVE(parity, 0xca62c1d6u, i, next) }
-#undef VLM_SHA1_FIVE
-#undef VLM_SHA1_STEP
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
+// Five steps, after which the working variables are back under their own names.
+#define VLM_SHA1_FIVE(f, k, i)                    \
+  VLM_SHA1_STEP(f, k, i, a, b, c, d, e)           \
+  VLM_SHA1_STEP(f, k, (i) + 1, e, a, b, c, d)     \
+  VLM_SHA1_STEP(f, k, (i) + 2, d, e, a, b, c)     \
+  VLM_SHA1_STEP(f, k, (i) + 3, c, d, e, a, b)     \
+  VLM_SHA1_STEP(f, k, (i) + 4, b, c, d, e, a)
+
+void Sha1::Blocks(const uint8_t* p, size_t count) {
+  // All eighty steps are written out, so every schedule index is a constant and the compiler
+  // keeps the window in registers and stack slots of its choosing; the working variables rotate
+  // by name instead of by copies; the input is read in place, and the chaining value stays in
+  // locals for the whole run of blocks.
+  uint32_t h0 = state_[0], h1 = state_[1], h2 = state_[2], h3 = state_[3], h4 = state_[4];
+  uint32_t w[16];
+  for (; count > 0; --count, p += 64) {
+    uint32_t a = h0, b = h1, c = h2, d = h3, e = h4;
+    VLM_SHA1_FIVE(Choose, 0x5a827999u, 0)
+    VLM_SHA1_FIVE(Choose, 0x5a827999u, 5)
+    VLM_SHA1_FIVE(Choose, 0x5a827999u, 10)
+    VLM_SHA1_FIVE(Choose, 0x5a827999u, 15)
+    VLM_SHA1_FIVE(Parity, 0x6ed9eba1u, 20)
+    VLM_SHA1_FIVE(Parity, 0x6ed9eba1u, 25)
+    VLM_SHA1_FIVE(Parity, 0x6ed9eba1u, 30)
+    VLM_SHA1_FIVE(Parity, 0x6ed9eba1u, 35)
+    VLM_SHA1_FIVE(Majority, 0x8f1bbcdcu, 40)
+    VLM_SHA1_FIVE(Majority, 0x8f1bbcdcu, 45)
+    VLM_SHA1_FIVE(Majority, 0x8f1bbcdcu, 50)
+    VLM_SHA1_FIVE(Majority, 0x8f1bbcdcu, 55)
+    VLM_SHA1_FIVE(Parity, 0xca62c1d6u, 60)
+    VLM_SHA1_FIVE(Parity, 0xca62c1d6u, 65)
+    VLM_SHA1_FIVE(Parity, 0xca62c1d6u, 70)
+    VLM_SHA1_FIVE(Parity, 0xca62c1d6u, 75)
+    h0 += a;
+    h1 += b;
+    h2 += c;
+    h3 += d;
+    h4 += e;
+  }
+  state_[0] = h0;
+  state_[1] = h1;
+  state_[2] = h2;
+  state_[3] = h3;
+  state_[4] = h4;
 }
 
+#undef VLM_SHA1_FIVE
+#undef VLM_SHA1_STEP
+#undef VLM_SHA1_W
+
 void Sha1::Update(const void* data, size_t size) {
+  if (size == 0) return;
   const uint8_t* p = static_cast<const uint8_t*>(data);
   length_ += size;
-  while (size > 0) {
-    if (buffered_ == 0 && size >= 64) {  // whole blocks straight from the input
-      Block(p);
-      p += 64;
-      size -= 64;
-      continue;
-    }
+  if (buffered_ > 0) {  // top up the partial block first
     size_t take = 64 - buffered_;
     if (take > size) take = size;
     std::memcpy(buffer_ + buffered_, p, take);
     buffered_ += take;
     p += take;
     size -= take;
-    if (buffered_ == 64) {
-      Block(buffer_);
-      buffered_ = 0;
-    }
+    if (buffered_ < 64) return;
+    Blocks(buffer_, 1);
+    buffered_ = 0;
   }
+  const size_t whole = size / 64;  // whole blocks straight from the input
+  if (whole > 0) Blocks(p, whole);
+  p += whole * 64;
+  size -= whole * 64;
+  if (size > 0) std::memcpy(buffer_, p, size);
+  buffered_ = size;
 }
 
 Sha1::Digest Sha1::Final() {

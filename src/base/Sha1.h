@@ -20,7 +20,7 @@ class Sha1 {
   static std::string HexOf(std::string_view text);  // 40 lower-case hex digits
 
  private:
-  void Block(const uint8_t* block);
+  void Blocks(const uint8_t* p, size_t count);  // count whole 64-byte blocks
   uint32_t state_[5];
   uint64_t length_ = 0;  // bytes seen
   uint8_t buffer_[64];

@@ -1,6 +1,7 @@
 // Known answers of the two digests behind the machine id and the device id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/Md5.h"
@@ -54,16 +55,24 @@ TEST(Digests, MillionAsInPiecesAndPaddingEdges) {
   EXPECT_EQ(hex(sha.Final()), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
   EXPECT_EQ(hex(md5.Final()), "7707d6ae4e027c70eea2a935c2296f21");
 
-  // One-shot and byte-by-byte agree at every length across the block edges.
-  for (size_t len : {55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u}) {
-    std::string text(len, 'x');
-    Sha1 s;
+  // One-shot, byte-by-byte and uneven pieces (some longer than a block) agree at every length
+  // across the block edges; the text differs byte to byte, so bytes hashed from the wrong place
+  // or in the wrong order show.
+  for (size_t len : {55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u}) {
+    std::string text(len, '\0');
+    for (size_t i = 0; i < len; ++i) text[i] = char(i * 7 + i / 64);
+    Sha1 s, pieces;
     Md5 m;
     for (char c : text) {
       s.Update(&c, 1);
       m.Update(&c, 1);
     }
-    EXPECT_EQ(s.Final(), Sha1::Of(text)) << len;
+    for (size_t at = 0, step = 1; at < len; at += step, step = step % 70 + 13) {
+      pieces.Update(text.data() + at, std::min(step, len - at));
+    }
+    const Sha1::Digest whole = Sha1::Of(text);
+    EXPECT_EQ(s.Final(), whole) << len;
+    EXPECT_EQ(pieces.Final(), whole) << len;
     EXPECT_EQ(m.Final(), Md5::Of(text)) << len;
   }
 }

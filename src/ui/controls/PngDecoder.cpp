@@ -244,7 +244,9 @@ class Decoder {
   PngError Start() {
     const uint64_t rowBytes = RowBytes(width_);
     const uint64_t pixels = uint64_t{width_} * height_;
-    if (pixels > std::numeric_limits<size_t>::max() / 4 || rowBytes + 1 > std::numeric_limits<size_t>::max() / 2)
+    // zlib counts a row's output in a uInt
+    if (pixels > std::numeric_limits<size_t>::max() / 4 || rowBytes + 1 > std::numeric_limits<size_t>::max() / 2 ||
+        rowBytes + 1 > std::numeric_limits<uInt>::max())
       return PngError::TooLarge;
     try {
       out_.bgra.resize(static_cast<size_t>(pixels) * 4);

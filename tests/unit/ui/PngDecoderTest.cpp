@@ -465,6 +465,8 @@ TEST(PngDecoder, RefusesMalformedInputWithItsError) {
     cases.push_back({"two PLTE chunks", Join(cs), PngError::BadChunk});
   }
   cases.push_back({"too large for maxPixels", good, PngError::TooLarge, 13 * 7 - 1});
+  cases.push_back({"row longer than zlib counts, without a pixel bound",
+                   with(chunks, 0, MakeChunk("IHDR", Ihdr(0x7FFFFFFFu, 1, 16, 6))), PngError::TooLarge, ~uint64_t{0}});
   struct HeaderCase {
     const char* what;
     Bytes ihdr;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/controls/Geometry.h"
+#include "ui/controls/PngDecoder.h"
 #include "ui/controls/PngHeader.h"
 
 namespace vlm::ui {
@@ -66,12 +67,23 @@ bool ResourceBytes(UINT id, HINSTANCE module, const void*& data, DWORD& size) {
   return data != nullptr;
 }
 
-// Copies the resource into a new moveable block, kept locked while the bitmap reads from it,
-// and decodes it. On failure everything made is freed and null returned.
+// The image decoded by the program's own decoder; null when it refuses the bytes or the bitmap
+// cannot be made.
+std::shared_ptr<DecodedPng> OwnDecode(const void* data, size_t size) {
+  PngImage image;
+  if (DecodePng(static_cast<const uint8_t*>(data), size, image) != PngError::None) return nullptr;
+  auto decoded = std::make_shared<DecodedPng>(image.width, image.height, std::move(image.bgra));
+  if (!decoded->Bitmap()) return nullptr;
+  return decoded;
+}
+
+// Decodes the resource in place; failing that, copies it into a new moveable block, kept locked
+// while the system's decoder reads from it. On failure everything made is freed and null returned.
 std::shared_ptr<DecodedPng> DecodePngResource(UINT id, HINSTANCE module) {
   const void* data = nullptr;
   DWORD size = 0;
   if (!ResourceBytes(id, module, data, size)) return nullptr;
+  if (auto own = OwnDecode(data, size)) return own;
   HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
   if (!copy) return nullptr;
   void* dst = ::GlobalLock(copy);
@@ -89,6 +101,13 @@ std::shared_ptr<DecodedPng> DecodePngResource(UINT id, HINSTANCE module) {
   return Decoded(copy, true, std::move(bmp));
 }
 }  // namespace
+
+DecodedPng::DecodedPng(uint32_t width, uint32_t height, std::vector<uint8_t> pixels) : pixels_(std::move(pixels)) {
+  if (width == 0 || height == 0 || width > 0x7fffffffu / 4 || pixels_.size() < size_t{width} * height * 4) return;
+  bitmap_ = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(width), static_cast<INT>(height),
+                                              static_cast<INT>(width * 4), PixelFormat32bppARGB, pixels_.data());
+  if (bitmap_->GetLastStatus() != Gdiplus::Ok) bitmap_.reset();
+}
 
 DecodedPng::~DecodedPng() {
   bitmap_.reset();
@@ -127,6 +146,19 @@ bool LazyPng::SetResource(UINT id, HINSTANCE module) {
 bool LazyPng::SetMemory(HGLOBAL block) {
   Release();
   if (!block) return false;
+  // The program's own decoder first (the block is then let go at once), the system's for what
+  // it refuses (an image in another format).
+  if (const void* p = ::GlobalLock(block)) {
+    auto own = OwnDecode(p, ::GlobalSize(block));
+    ::GlobalUnlock(block);
+    if (own) {
+      ::GlobalFree(block);
+      width_ = own->Bitmap()->GetWidth();
+      height_ = own->Bitmap()->GetHeight();
+      decoded_ = std::move(own);
+      return true;
+    }
+  }
   auto bmp = BitmapOverBlock(block);
   if (!bmp) {
     ::GlobalFree(block);

@@ -4,33 +4,40 @@
 // first time the bitmap is asked for, and shared with every other holder of the same resource
 // for as long as any of them keeps it, so no resource is decoded twice at once.
 //
-// A PNG is decoded from a stream over a global memory block that holds a copy of it. The pixels
-// are then copied into a bitmap of their own and the decoder and block let go, since a bitmap
-// read from a stream keeps both (a second copy of the pixels) while it lives. Where that copy
-// cannot be made, the bitmap over the block is kept, and the block lives exactly as long as it:
-// the bitmap is deleted first, then the block unlocked and freed. GDI+ must be running while
-// anything is decoded or released.
+// A PNG is decoded by the program's own decoder straight into the pixel buffer a GDI+ bitmap
+// then draws from (no copy). Should that decoder refuse it (an image from elsewhere may be in
+// another format), the system's decoder reads it from a stream over a global memory block that
+// holds a copy of it; the pixels are then copied into a bitmap of their own and the decoder and
+// block let go, since a bitmap read from a stream keeps both (a second copy of the pixels) while
+// it lives. Where that copy cannot be made, the bitmap over the block is kept, and the block lives
+// exactly as long as it: the bitmap is deleted first, then the block unlocked and freed. GDI+
+// must be running while anything is decoded or released.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace vlm::ui {
 
-// A decoded PNG and the block it reads from.
+// A decoded PNG: a bitmap over pixels of its own, or over the block it reads from.
 class DecodedPng {
  public:
   DecodedPng(HGLOBAL block, bool locked, std::unique_ptr<Gdiplus::Bitmap> bitmap)
       : block_(block), locked_(locked), bitmap_(std::move(bitmap)) {}
+  // A bitmap drawing from `pixels` (32-bit ARGB rows of width * 4 bytes), which it keeps.
+  DecodedPng(uint32_t width, uint32_t height, std::vector<uint8_t> pixels);
   ~DecodedPng();
   DecodedPng(const DecodedPng&) = delete;
   DecodedPng& operator=(const DecodedPng&) = delete;
   Gdiplus::Bitmap* Bitmap() const { return bitmap_.get(); }
 
  private:
-  HGLOBAL block_;
-  bool locked_;
+  HGLOBAL block_ = nullptr;
+  bool locked_ = false;
+  std::vector<uint8_t> pixels_;  // declared before the bitmap, so the bitmap goes first
   std::unique_ptr<Gdiplus::Bitmap> bitmap_;
 };
 

@@ -13,12 +13,13 @@ constexpr UINT kProgressFillId = 212;
 Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // A copy of `base` made bold and given a height as asked.
-HFONT DerivedFont(HFONT base, bool bold, int height) {
+HFONT DerivedFont(HFONT base, bool bold, int height, bool smoothed = false) {
   if (!base) base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   LOGFONTW lf{};
   ::GetObjectW(base, sizeof lf, &lf);
   if (bold) lf.lfWeight = FW_BOLD;
   if (height >= 0) lf.lfHeight = height;
+  if (smoothed) lf.lfQuality = ANTIALIASED_QUALITY;
   return ::CreateFontIndirectW(&lf);
 }
 }  // namespace
@@ -201,7 +202,7 @@ void CMultiLineListBox::ReleaseItems() {
   }
 }
 
-HFONT CMultiLineListBox::MakeFont() const { return DerivedFont(GetFont(), bold != 0, fontHeight); }
+HFONT CMultiLineListBox::MakeFont(bool smoothed) const { return DerivedFont(GetFont(), bold != 0, fontHeight, smoothed); }
 
 bool CMultiLineListBox::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
@@ -294,17 +295,18 @@ void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
            design.top + markerOffsetY);
   }
 
-  Font font(MakeFont());
+  // The row's text in the list's font, smoothed. Drawn with GDI rather than GDI+: GDI+ text
+  // drawing looks through every installed font family on its first use, which costs a start
+  // about a megabyte and a half of fonts and code page tables for text GDI draws alike.
+  Font font(MakeFont(true));
   SelectGuard selFont(dc, font.Get());
   ::SetTextColor(dc, textColor);
   ::SetBkMode(dc, TRANSPARENT);
-  Gdiplus::Font gfont(dc);
-  Gdiplus::SolidBrush brush(ToGdiplusColor(textColor));
-  const Gdiplus::PointF at(static_cast<float>(row.left + TruncToInt(static_cast<float>(ox) * scaleX)),
-                           static_cast<float>(row.top + TruncToInt(static_cast<float>(oy) * scaleY)));
-  std::wstring text(reinterpret_cast<const wchar_t*>(item->text.c_str()), item->text.size());
-  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-  g.DrawString(text.c_str(), static_cast<INT>(text.size()), &gfont, at, &brush);
+  ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  const int tx = row.left + TruncToInt(static_cast<float>(ox) * scaleX);
+  const int ty = row.top + TruncToInt(static_cast<float>(oy) * scaleY);
+  ::ExtTextOutW(dc, tx, ty, 0, nullptr, reinterpret_cast<const wchar_t*>(item->text.c_str()),
+                static_cast<UINT>(item->text.size()), nullptr);
 }
 
 // ---- placement ----

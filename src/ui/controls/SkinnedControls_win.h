@@ -100,7 +100,7 @@ class CMultiLineListBox : public CListBox {
 
  private:
   void ReleaseItems();
-  HFONT MakeFont() const;  // the caller deletes it
+  HFONT MakeFont(bool smoothed = false) const;  // the caller deletes it
 };
 
 // Places a child window by anchors in its parent's client coordinates (negative: not set),

@@ -44,6 +44,13 @@ Rect PlaceRect(int x, int y, float sx, float sy, uint32_t imageW, uint32_t image
   return r;
 }
 
+bool DrawTouches(const RectF& r, int left, int top, int right, int bottom) {
+  if (!(r.w > 0.0f) || !(r.h > 0.0f) || right <= left || bottom <= top) return false;
+  const double l = std::floor(static_cast<double>(r.x)) - 1.0, t = std::floor(static_cast<double>(r.y)) - 1.0;
+  const double rr = std::ceil(static_cast<double>(r.x) + r.w) + 1.0, b = std::ceil(static_cast<double>(r.y) + r.h) + 1.0;
+  return l < right && rr > left && t < bottom && b > top;
+}
+
 RectF ImageDrawRect(int x, int y, uint32_t w, uint32_t h, float sx, float sy, float sizeSx, float sizeSy) {
   RectF r{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
   if (sx != 1.0f || sy != 1.0f) {

@@ -42,6 +42,11 @@ Rect PlaceRect(int x, int y, float sx, float sy, uint32_t imageW, uint32_t image
 // size-only scale.
 RectF ImageDrawRect(int x, int y, uint32_t w, uint32_t h, float sx, float sy, float sizeSx, float sizeSy);
 
+// Whether an image drawn into `r` can touch any pixel of the area [left, right) x [top, bottom):
+// `r` is widened to whole pixels and by one more on every side, for the filtering of a scaled
+// image. An empty area or image touches nothing.
+bool DrawTouches(const RectF& r, int left, int top, int right, int bottom);
+
 // MoveAnchored: `current` is the window's rectangle in its parent's client coordinates; a
 // negative anchor is not set. The size is scaled when the scale is not 1.0.
 Rect AnchoredRect(const Rect& current, int left, int top, int right, int bottom, float sx, float sy);

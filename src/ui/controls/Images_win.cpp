@@ -191,6 +191,10 @@ Gdiplus::Bitmap* LazyPng::Bitmap() const {
   return decoded_ ? decoded_->Bitmap() : nullptr;
 }
 
+RectF CImageEx::DrawRect() const {
+  return ImageDrawRect(x, y, Width(), Height(), scaleX, scaleY, sizeScaleX, sizeScaleY);
+}
+
 void CImageEx::Draw(Gdiplus::Graphics& g) const {
   Gdiplus::Bitmap* bmp = image.GetBitmap();
   if (!bmp) return;

@@ -16,6 +16,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "ui/controls/Geometry.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -134,6 +136,8 @@ class CImageEx {
   // Draws at (x, y) x scale, size x scale x size scale, decoding the image first if needed;
   // GDI+ errors stay in the graphics' last status.
   void Draw(Gdiplus::Graphics& g) const;
+  // Where Draw puts the image (from the size in its header; nothing is decoded).
+  RectF DrawRect() const;
 
   CImageResource image;
   int x = 0, y = 0;

@@ -624,14 +624,24 @@ void CTesselLauncherDlg::PaintMainWindow() {
     if (paintedMode_ >= 0) DiscardHiddenImages(order);
     paintedMode_ = s.mode;
   }
+  // The window's pictures are decoded for the paint and let go once drawn: the window keeps what
+  // was painted, its repaints are few and mostly small, and only the pictures under the
+  // repainted area are decoded for one. Holding them all would keep some megabytes of pixels
+  // for the rare repaint.
+  const RECT& area = dc.Info().rcPaint;
+  auto drawOnce = [&](CImageEx& img) {
+    if (!img.IsLoaded() || !DrawTouches(img.DrawRect(), area.left, area.top, area.right, area.bottom)) return;
+    img.Draw(g);
+    img.image.Discard();
+  };
   for (int id : order) {
     if (id == expansion_.picture) {
-      expansionPicture_.Draw(g);
+      drawOnce(expansionPicture_);
     } else if (expansion_.overlay && id == expansion_.overlay) {
-      expansionOverlay_.Draw(g);
+      drawOnce(expansionOverlay_);
     } else {
       auto it = images_.find(id);
-      if (it != images_.end() && it->second.IsLoaded()) it->second.Draw(g);
+      if (it != images_.end()) drawOnce(it->second);
     }
   }
 }

@@ -50,6 +50,28 @@ TEST(UiImageDraw, PositionScaleAndSizeScale) {
   EXPECT_FLOAT_EQ(r.h, 67.0f);
 }
 
+TEST(UiImageDraw, TouchesTheRepaintedArea) {
+  struct Case {
+    RectF image;
+    int left, top, right, bottom;
+    bool touches;
+  };
+  const Case cases[] = {
+      {{4, 28, 652, 197}, 0, 0, 800, 600, true},       // the whole window
+      {{4, 28, 652, 197}, 700, 0, 800, 600, false},    // beside it
+      {{4, 28, 652, 197}, 0, 0, 800, 27, false},       // rows above it, the nearest two away
+      {{4, 28, 652, 197}, 0, 0, 800, 28, true},        // the row just above: filtering may reach it
+      {{4, 28, 652, 197}, 100, 100, 101, 101, true},   // one pixel inside
+      {{6.5f, 42.5f, 10, 10}, 17, 0, 40, 600, true},   // a fractional edge counts up to the next pixel
+      {{6.5f, 42.5f, 10, 10}, 18, 0, 40, 600, false},
+      {{4, 28, 0, 197}, 0, 0, 800, 600, false},        // an empty image
+      {{4, 28, 652, 197}, 50, 50, 50, 90, false},      // an empty area
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DrawTouches(c.image, c.left, c.top, c.right, c.bottom), c.touches)
+        << c.image.x << "," << c.image.y << " " << c.left << "," << c.top << "-" << c.right << "," << c.bottom;
+}
+
 TEST(UiMoveAnchored, AnchorsAndScaledSize) {
   const Rect current{10, 10, 110, 50};  // 100 x 40
   struct Case {

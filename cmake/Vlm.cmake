@@ -37,9 +37,11 @@ else()
   endif()
 endif()
 
-# vlm_room(<name> [DEPS libs...] [WIN_LIBS libs...]) in src/<folder>/CMakeLists.txt
+# vlm_room(<name> [SPEED] [DEPS libs...] [WIN_LIBS libs...]) in src/<folder>/CMakeLists.txt.
+# The Windows release programs are built for size: fewer code pages to load and to keep resident.
+# A room marked SPEED (hashing and ciphers, XML) keeps the compiler's speed optimisation.
 function(vlm_room name)
-  cmake_parse_arguments(R "" "" "DEPS;WIN_LIBS;HOST_LIBS" ${ARGN})
+  cmake_parse_arguments(R "SPEED" "" "DEPS;WIN_LIBS;HOST_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(WIN32)
     list(FILTER srcs EXCLUDE REGEX "_host\\.cpp$")
@@ -53,6 +55,9 @@ function(vlm_room name)
   endif()
   add_library(vlm_${name} STATIC ${srcs})
   target_link_libraries(vlm_${name} PUBLIC vlm_options ${R_DEPS})
+  if(WIN32 AND NOT R_SPEED)
+    target_compile_options(vlm_${name} PRIVATE $<$<CONFIG:Release>:-Os>)
+  endif()
   if(WIN32)
     target_link_libraries(vlm_${name} PUBLIC ${R_WIN_LIBS})
   else()

@@ -1,6 +1,7 @@
 #include "config/Xml.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -125,12 +126,43 @@ XmlNode* NewNode(Arena& arena, XmlNodeKind kind, XmlNode* parent) {
 
 XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) { return NewNode(ArenaOf(parent), kind, parent); }
 
+// Names and values are mostly short. A copy of a fixed kShortCopy bytes cut to the length takes
+// a few moves where a copy of any other length calls memcpy. It needs kShortCopy bytes readable
+// from the start of the text (readable: where the memory the text lies in ends; null when not
+// known), and strings that hold that many without memory of their own, so it never throws.
+constexpr size_t kShortCopy = 15;
+const bool kShortCopyInline = std::string().capacity() >= kShortCopy;
+
+inline bool CopiesShort(std::string_view text, const char* readable) {
+  return kShortCopyInline && readable && text.size() <= kShortCopy &&
+         readable - text.data() >= static_cast<ptrdiff_t>(kShortCopy);
+}
+
+// Sets a string that owns no memory (one just built empty) to text.
+inline void SetNewString(std::string& s, std::string_view text, const char* readable) {
+  if (CopiesShort(text, readable)) {
+    std::destroy_at(&s);  // built over: nothing to release
+    std::construct_at(&s, text.data(), kShortCopy);
+    s.erase(text.size());
+  } else {
+    s.assign(text);
+  }
+}
+
+inline void SetString(std::optional<std::string>& field, std::string_view text, const char* readable) {
+  if (CopiesShort(text, readable))
+    field.emplace(text.data(), kShortCopy).erase(text.size());
+  else
+    field.emplace(text);
+}
+
 // The value comes by pointer (null: none): an optional view passed by value goes through the
 // stack in pieces and is read back whole, a stall on every attribute the reader makes.
-XmlAttribute* NewAttribute(Arena& arena, XmlNode* element, std::string_view name, const std::string_view* value) {
+XmlAttribute* NewAttribute(Arena& arena, XmlNode* element, std::string_view name, const std::string_view* value,
+                           const char* readable = nullptr) {
   auto* a = new (arena.Allocate(sizeof(XmlAttribute))) XmlAttribute;
-  a->name.assign(name);
-  if (value) a->value.emplace(*value);
+  if (value) SetString(a->value, *value, readable);
+  SetNewString(a->name, name, readable);
   a->document = element->document;
   a->owner = element;
   a->previous = element->lastAttribute;
@@ -166,6 +198,34 @@ constexpr ByteClasses kBytes;
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+inline uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+inline uint32_t Load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The position in memory order of the first byte of w (loaded from memory) whose top bit is set;
+// w must have one.
+inline size_t FirstMarkedByte(uint64_t w) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<size_t>(std::countr_zero(w)) >> 3;
+  else
+    return static_cast<size_t>(std::countl_zero(w)) >> 3;
+}
+
+// The byte at position k in memory order of w (loaded from memory).
+inline unsigned ByteOf(uint64_t w, size_t k) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<unsigned>(w >> (8 * k)) & 0xFF;
+  else
+    return static_cast<unsigned>(w >> (56 - 8 * k)) & 0xFF;
+}
+
 bool IsAscii(std::string_view s) {
   // 64 bytes at a time, or-ed together so the compiler can use wide registers: the common
   // configuration file is plain ASCII.
@@ -184,16 +244,108 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// Names are short: a byte loop beats a call to memcmp for each comparison in the lookups.
+// The position of the first byte at or after i that is not ASCII; the size when there is none.
+// Eight bytes at a time: in a file with some Japanese values the runs are far apart.
+size_t NextNonAscii(std::string_view s, size_t i) {
+  for (; i + 8 <= s.size(); i += 8)
+    if (const uint64_t high = Load8(s.data() + i) & 0x8080808080808080ull) return i + FirstMarkedByte(high);
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+// The first double quote in [p, end), or end. Values are short: eight bytes at a time inline
+// beats a call to memchr.
+inline const char* FindQuote(const char* p, const char* end) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  for (; end - p >= 8; p += 8) {
+    const uint64_t w = Load8(p) ^ 0x0101010101010101ull * '"';  // a quote becomes a zero byte
+    // The top bit of a byte stays clear only for a zero byte: no carry crosses bytes here.
+    const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);
+    if (zero) return p + FirstMarkedByte(zero);
+  }
+  while (p < end && *p != '"') ++p;
+  return p;
+}
+
+// The bytes that end a word (white space and the delimiters), all below 0x40, as bits of a mask.
+constexpr uint64_t kWordStops = [] {
+  uint64_t mask = 0;
+  for (unsigned c = 0; c < 64; ++c)
+    if (kBytes.table[c] == kWhite || kBytes.table[c] == kEnd) mask |= uint64_t{1} << c;
+  return mask;
+}();
+
+// Where the word that starts at p ends: at white space, a delimiter, "--" or end. Every byte
+// that can end a word is below 0x40, so eight bytes at a time are passed over when none of them
+// is; a candidate (a digit, say) is then looked at on its own, taken from the word loaded.
+inline const char* WordEnd(const char* p, const char* end) {
+  for (;;) {
+    unsigned c;
+    if (end - p >= 8) {
+      // The top bit of a byte is marked when its two top bits are clear.
+      const uint64_t w = Load8(p);
+      const uint64_t low = ~(w | (w << 1)) & 0x8080808080808080ull;
+      if (!low) {
+        p += 8;
+        continue;
+      }
+      const size_t k = FirstMarkedByte(low);
+      c = ByteOf(w, k);
+      p += k;
+    } else {
+      while (p < end && static_cast<unsigned char>(*p) >= 0x40) ++p;
+      if (p == end) return p;
+      c = static_cast<unsigned char>(*p);
+    }
+    if ((kWordStops >> c) & 1) return p;
+    if (c == '-' && end - p >= 2 && p[1] == '-') return p;
+    ++p;
+  }
+}
+
+// Names are short: compared inline a word at a time (the last word overlapping the one before),
+// which beats both a call to memcmp and a byte loop in the lookups.
 inline bool Same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (Load8(p + i) != Load8(q + i)) return false;
+    return Load8(p + n - 8) == Load8(q + n - 8);
+  }
+  if (n >= 4) return Load4(p) == Load4(q) && Load4(p + n - 4) == Load4(q + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
   return true;
 }
 
-// ASCII is the same in UTF-8 and in every ANSI code page, so plain files skip the conversion.
-std::string ToUtf8(std::string_view ansi) { return IsAscii(ansi) ? std::string(ansi) : AnsiToUtf8(ansi); }
+// The text in UTF-8, converting only the runs of non-ASCII bytes (ASCII is the same in UTF-8 and
+// in every ANSI code page, so plain files skip the conversion altogether). In a double-byte code
+// page the byte after a lead byte may be ASCII, so each run takes the byte that follows it too:
+// that byte ends a character whether it is the second byte of the run's last character or one of
+// its own, since no ASCII byte is a lead byte. Runs then start and end between characters, and
+// the code page converts each character on its own, so this gives what converting the whole text
+// gives.
+std::string ToUtf8(std::string_view ansi) {
+  if (IsAscii(ansi)) return std::string(ansi);
+  std::string out;
+  out.reserve(ansi.size() + ansi.size() / 4);
+  size_t i = 0;
+  while (i < ansi.size()) {
+    size_t j = NextNonAscii(ansi, i);
+    out.append(ansi, i, j - i);
+    i = j;
+    while (j < ansi.size() && static_cast<unsigned char>(ansi[j]) >= 0x80) {
+      while (j < ansi.size() && static_cast<unsigned char>(ansi[j]) >= 0x80) ++j;
+      if (j < ansi.size()) ++j;  // the byte after the run; more non-ASCII after it joins this run
+    }
+    if (j > i) out += AnsiToUtf8(ansi.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
 
 // The text in the ANSI code page, converting only the runs of non-ASCII bytes. An ASCII byte is
 // one character in UTF-8 whatever stands around it (it never continues a sequence, a cut sequence
@@ -204,15 +356,33 @@ std::string Utf8RunsToAnsi(std::string_view utf8) {
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    size_t j = i;
-    while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+    size_t j = NextNonAscii(utf8, i);
     out.append(utf8, i, j - i);
     i = j;
     while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80) ++j;
-    if (j > i) out += Utf8ToAnsi(utf8.substr(i, j - i));
+    if (j > i) {
+      const std::string run = Utf8ToAnsi(utf8.substr(i, j - i));
+      // A zero byte would end the text: what follows it is never read.
+      if (const size_t zero = run.find('\0'); zero != std::string::npos) return out.append(run, 0, zero);
+      out += run;
+    }
     i = j;
   }
   return out;
+}
+
+// XmlGetAttribute for an element that is there; inline in the lookups that run per param.
+inline const std::string* AttributeValue(const XmlNode* element, std::string_view name) {
+  for (const XmlAttribute* a = element->firstAttribute; a; a = a->next)
+    if (Same(a->name, name)) return a->value ? &*a->value : nullptr;
+  return nullptr;
+}
+
+// names.Find(name), looking at position hint first: files list their names in list order, so
+// the position after the last one found is usually the one.
+inline int FindFrom(const XmlNameList& names, std::string_view name, size_t hint) {
+  if (hint < names.size() && Same(names[hint], name)) return names.FirstOf(hint);
+  return names.Find(name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,13 +465,7 @@ class Reader {
   // delimiter stands at the cursor, takes that one byte so the reader always advances.
   std::string_view ReadWord() {
     const char* s = p_;
-    const char* q = p_;
-    while (q < end_) {
-      const uint8_t c = kBytes.table[static_cast<unsigned char>(*q)];
-      if (c == kWhite || c == kEnd) break;
-      if (c == kDash && q + 1 < end_ && q[1] == '-') break;
-      ++q;
-    }
+    const char* q = WordEnd(p_, end_);
     if (q == s) ++q;
     p_ = q;
     return {s, static_cast<size_t>(q - s)};
@@ -310,8 +474,7 @@ class Reader {
   // The content of the quoted string at the cursor; one without its closing quote runs to the end.
   std::string_view ReadQuoted() {
     const char* s = p_ + 1;
-    const char* q = static_cast<const char*>(std::memchr(s, '"', static_cast<size_t>(end_ - s)));
-    if (!q) q = end_;
+    const char* q = FindQuote(s, end_);
     p_ = q == end_ ? end_ : q + 1;
     return {s, static_cast<size_t>(q - s)};
   }
@@ -353,7 +516,7 @@ class Reader {
     wantsContent_ = false;
     if (Peek() != Tok::Word) return nullptr;
     XmlNode* e = NewNode(arena_, XmlNodeKind::Element, parent);
-    e->name.emplace(ReadWord());
+    SetString(e->name, ReadWord(), end_);
     int count = 0;
     while (Peek() == Tok::Word) {
       std::string_view name = ReadWord();
@@ -371,7 +534,7 @@ class Reader {
         }
       }
       if (count < kXmlMaxAttributes) {
-        NewAttribute(arena_, e, name, hasValue ? &value : nullptr);
+        NewAttribute(arena_, e, name, hasValue ? &value : nullptr, end_);
         ++count;
       }
     }
@@ -389,9 +552,9 @@ class Reader {
       return e;
     }
     if (next == Tok::Word)
-      e->text.emplace(ReadWord());
+      SetString(e->text, ReadWord(), end_);
     else if (next == Tok::Quoted)
-      e->text.emplace(ReadQuoted());
+      SetString(e->text, ReadQuoted(), end_);
     wantsContent_ = true;
     return e;
   }
@@ -510,10 +673,7 @@ const XmlNode* XmlNextSiblingElement(const XmlNode* node, std::string_view name)
 }
 
 const std::string* XmlGetAttribute(const XmlNode* element, std::string_view name) {
-  if (!element) return nullptr;
-  for (const XmlAttribute* a = element->firstAttribute; a; a = a->next)
-    if (Same(a->name, name)) return a->value ? &*a->value : nullptr;
-  return nullptr;
+  return element ? AttributeValue(element, name) : nullptr;
 }
 
 const std::string* XmlFindParam(const XmlNode* node, std::string_view elementName, std::string_view paramName) {
@@ -522,9 +682,9 @@ const std::string* XmlFindParam(const XmlNode* node, std::string_view elementNam
   const XmlNode* n = node->firstChild;
   while (n) {
     if (n->kind == XmlNodeKind::Element && n->name && Same(*n->name, elementName)) {
-      const std::string* name = XmlGetAttribute(n, "name");
+      const std::string* name = AttributeValue(n, "name");
       if (name && Same(*name, paramName))
-        if (const std::string* value = XmlGetAttribute(n, "value")) return value;
+        if (const std::string* value = AttributeValue(n, "value")) return value;
     }
     if (n->firstChild) {
       n = n->firstChild;
@@ -563,6 +723,7 @@ XmlNameList::XmlNameList(std::span<const std::string_view> names) : names_(names
         break;
       }
   }
+  for (size_t i = 0; i < names_.size(); ++i) distinct_ += firstOf_[i] == static_cast<int>(i);
   if (names_.size() > 8)
     for (size_t i = names_.size(); i-- > 0;) index_[names_[i]] = static_cast<int>(i);
 }
@@ -580,38 +741,41 @@ int XmlNameList::Find(std::string_view name) const {
 void XmlFirstChildElements(const XmlNode* node, const XmlNameList& names, const XmlNode** found) {
   for (size_t i = 0; i < names.size(); ++i) found[i] = nullptr;
   if (!node) return;
-  size_t left = 0;  // distinct names not yet found
-  for (size_t i = 0; i < names.size(); ++i) left += names.FirstOf(i) == static_cast<int>(i);
+  size_t left = names.DistinctCount();  // distinct names not yet found
+  size_t next = 0;                       // the position after the last one found
   const std::string* previous = nullptr;  // the name of the element before, already looked up
   for (const XmlNode* c = node->firstChild; c && left > 0; c = c->nextSibling) {
     if (c->kind != XmlNodeKind::Element || !c->name) continue;
     if (previous && Same(*previous, *c->name)) continue;  // runs of one name are the common layout
     previous = &*c->name;
-    const int i = names.Find(*c->name);
+    const int i = FindFrom(names, *c->name, next);
     if (i >= 0 && !found[i]) {
       found[i] = c;
       --left;
+      next = static_cast<size_t>(i) + 1;
     }
   }
-  for (size_t i = 0; i < names.size(); ++i) found[i] = found[names.FirstOf(i)];
+  if (names.HasRepeats())
+    for (size_t i = 0; i < names.size(); ++i) found[i] = found[names.FirstOf(i)];
 }
 
 void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlNameList& paramNames,
                    const std::string** values) {
   for (size_t i = 0; i < paramNames.size(); ++i) values[i] = nullptr;
   if (!node) return;
-  size_t left = 0;
-  for (size_t i = 0; i < paramNames.size(); ++i) left += paramNames.FirstOf(i) == static_cast<int>(i);
+  size_t left = paramNames.DistinctCount();
+  size_t next = 0;
   // The walk of XmlFindParam, done once for every name.
   const XmlNode* n = node->firstChild;
   while (n && left > 0) {
     if (n->kind == XmlNodeKind::Element && n->name && Same(*n->name, elementName)) {
-      if (const std::string* name = XmlGetAttribute(n, "name")) {
-        const int i = paramNames.Find(*name);
+      if (const std::string* name = AttributeValue(n, "name")) {
+        const int i = FindFrom(paramNames, *name, next);
         if (i >= 0 && !values[i])
-          if (const std::string* value = XmlGetAttribute(n, "value")) {
+          if (const std::string* value = AttributeValue(n, "value")) {
             values[i] = value;
             --left;
+            next = static_cast<size_t>(i) + 1;
           }
       }
     }
@@ -623,25 +787,33 @@ void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlN
     if (n == node) break;
     n = n->nextSibling;
   }
-  for (size_t i = 0; i < paramNames.size(); ++i) values[i] = values[paramNames.FirstOf(i)];
+  if (paramNames.HasRepeats())
+    for (size_t i = 0; i < paramNames.size(); ++i) values[i] = values[paramNames.FirstOf(i)];
 }
 
-XmlDocument XmlParseAnsi(std::string_view ansi) {
+namespace {
+
+// Reads text that holds no zero byte.
+XmlDocument ParseText(std::string_view ansi) {
   try {
     XmlDocument doc = XmlCreateDocument();
-    Reader(UpToZero(ansi), ArenaOf(doc.get())).Parse(doc.get());
+    Reader(ansi, ArenaOf(doc.get())).Parse(doc.get());
     return doc;
   } catch (const std::bad_alloc&) {
     return nullptr;  // the partly built tree went with the unique_ptr
   }
 }
 
+}  // namespace
+
+XmlDocument XmlParseAnsi(std::string_view ansi) { return ParseText(UpToZero(ansi)); }
+
 XmlDocument XmlParseBuffer(const void* bytes, size_t length) {
   if (!bytes && length) return nullptr;
   try {
     std::string_view utf8 = DropBom(UpToZero(std::string_view(static_cast<const char*>(bytes), length)));
-    if (IsAscii(utf8)) return XmlParseAnsi(utf8);  // the same bytes in any ANSI code page
-    return XmlParseAnsi(Utf8RunsToAnsi(utf8));
+    if (IsAscii(utf8)) return ParseText(utf8);  // the same bytes in any ANSI code page
+    return ParseText(Utf8RunsToAnsi(utf8));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

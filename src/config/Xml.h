@@ -107,14 +107,18 @@ class XmlNameList {
  public:
   explicit XmlNameList(std::span<const std::string_view> names);
   size_t size() const { return names_.size(); }
+  std::string_view operator[](size_t i) const { return names_[i]; }
   // The first position that holds name; -1 when none does.
   int Find(std::string_view name) const;
   // The first position of the name at position i (i itself unless the name came before).
   int FirstOf(size_t i) const { return firstOf_[i]; }
+  size_t DistinctCount() const { return distinct_; }
+  bool HasRepeats() const { return distinct_ != names_.size(); }
 
  private:
   std::vector<std::string_view> names_;
   std::vector<int> firstOf_;
+  size_t distinct_ = 0;
   std::unordered_map<std::string_view, int> index_;  // only for long lists
 };
 

@@ -115,6 +115,32 @@ TEST(XmlReader, DeclarationBomAndMalformedInput) {
   }
 }
 
+TEST(XmlReader, EveryByteEndsAWordOrNotWhereverItFalls) {
+  // The reader looks at several bytes at a time: each byte value stands at each place of such a
+  // step, with more text after it and at the very end of the text.
+  const std::string stops = " \t\r\n<>/?=\"";
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    for (size_t n = 0; n < 12; ++n) {
+      const std::string head = std::string(n, 'w') + "q";
+      for (const bool more : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "byte " << b << ", after " << n << (more ? "" : ", at the end"));
+        const std::string word = head + c + (more ? "z" : "");
+        auto d = XmlParseAnsi("?><t>" + word + (more ? "</t>" : ""));
+        ASSERT_TRUE(d && d->firstChild && d->firstChild->text);
+        EXPECT_EQ(*d->firstChild->text, stops.find(c) != std::string::npos ? head : word);
+      }
+    }
+  }
+  // "--" ends a word, and a quote a quoted string, wherever they fall.
+  for (size_t n = 0; n < 20; ++n) {
+    const std::string word = std::string(n, 'x') + "-y";
+    EXPECT_EQ(*XmlParseAnsi("?><t>" + word + "--z</t>")->firstChild->text, word);
+    const std::string value = std::string(n, '\xA2') + "#!";  // bytes close to a quote that are none
+    EXPECT_EQ(Attrs(XmlParseAnsi("?><e v=\"" + value + "\" w=\"1\"/>")->firstChild), "v=" + value + ";w=1;");
+  }
+}
+
 TEST(XmlReader, AttributeLimitAndDeepNesting) {
   std::string many = "?><e";
   for (int i = 0; i < 120; ++i) many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
@@ -215,6 +241,24 @@ TEST(XmlReader, UtfTextConvertedRunByRunAsAWhole) {
     auto viaRuns = Parse(text);
     auto whole = XmlParseAnsi(Utf8ToAnsi(text));
     ASSERT_EQ(Write(viaRuns), Write(whole)) << text;
+  }
+}
+
+TEST(XmlWriter, AnsiTextConvertedRunByRunAsAWhole) {
+  // Double-byte characters with an ASCII and with a non-ASCII second byte, single-byte katakana,
+  // a lone lead byte that takes whatever follows it (ASCII, another lead, the closing quote), a
+  // lead byte with a second byte no character has, bytes no character starts with.
+  const std::string pieces[] = {"a", " ", "\x83\x4C", "\x81\x5B", "\x82\xA0", "\xB1", "\x81", "\x80", "\xFD", "\x81\x20"};
+  uint32_t seed = 7;
+  for (int round = 0; round < 200; ++round) {
+    std::string value;
+    for (int i = 0; i < 10; ++i) {
+      seed = seed * 1103515245 + 12345;
+      value += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    auto d = XmlCreateDocument();
+    XmlSetParam(XmlAppendElement(d.get(), "param"), "n", value);
+    ASSERT_EQ(XmlWriteUtf8(d.get(), u"UTF-8"), AnsiToUtf8(XmlWriteText(d.get(), u"UTF-8"))) << value;
   }
 }
 

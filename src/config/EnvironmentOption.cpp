@@ -1,6 +1,7 @@
 #include "config/EnvironmentOption.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/Paths.h"
 #include "config/GameConfig.h"
@@ -46,10 +47,15 @@ const std::array<int32_t, kEnvKeyCount> kEnvDefaults = {
     KeyPresetDefault, PadPresetDefault, MousePresetDefault};
 
 int VocabularyPosition(std::string_view word) {
-  int found = -1;
-  for (int i = 0; i < kVocabularySize; ++i)
-    if (i != InvalidValue && kVocabulary[i] == word) found = i;
-  return found;
+  // A word that stands twice ("reserved") gives its later position.
+  static const std::unordered_map<std::string_view, int> positions = [] {
+    std::unordered_map<std::string_view, int> m;
+    for (int i = 0; i < kVocabularySize; ++i)
+      if (i != InvalidValue) m[kVocabulary[i]] = i;
+    return m;
+  }();
+  const auto it = positions.find(word);
+  return it == positions.end() ? -1 : it->second;
 }
 
 std::string_view VocabularyWord(int position) {
@@ -138,8 +144,11 @@ bool GameConfig::LoadEnvironmentOption() {
   XmlFindParamString(config, 64, "param", kEnvKeyNames[kVersionNum], version);
   if (IsKnownEnvironmentVersion(version)) {
     auto& env = Current().environment;
+    static const XmlNameList keyNames(kEnvKeyNames);
+    const std::string* values[kEnvKeyCount];
+    XmlFindParams(config, "param", keyNames, values);
     for (int key = 0; key < kEnvKeyCount; ++key) {
-      const std::string* found = XmlFindParam(config, "param", kEnvKeyNames[key]);
+      const std::string* found = values[key];
       if (!found) continue;
       const std::string_view value = std::string_view(*found).substr(0, 511);  // 512-byte buffer
       if (IsPresetKey(key)) {

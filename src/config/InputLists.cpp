@@ -1,6 +1,9 @@
 #include "config/InputLists.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "base/Utf.h"
 #include "config/Xml.h"
@@ -12,14 +15,52 @@ namespace {
 
 constexpr size_t kListValueBytes = 260;  // names are compared within 259 bytes
 
-// Calls take(value) for prefix1, prefix2, ... until one is missing.
+// The number n when name is prefix + std::to_string(n) for some n of at least 1.
+bool NumberAfter(std::string_view name, std::string_view prefix, int& n) {
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || name.substr(0, prefix.size()) != prefix)
+    return false;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits[0] == '0') return false;
+  long long v = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > std::numeric_limits<int>::max()) return false;
+  n = static_cast<int>(v);
+  return true;
+}
+
+// Calls take(value) for prefix1, prefix2, ... until one is missing, each value the one
+// XmlFindParam(element, "param", prefix + number) gives; found in one walk of the element's
+// subtree rather than one walk per number.
 template <typename Take>
 void ForEachNumbered(const XmlNode* element, std::string_view prefix, Take take) {
   if (!element) return;
-  for (int n = 1;; ++n) {
-    const std::string* value = XmlFindParam(element, "param", std::string(prefix) + std::to_string(n));
-    if (!value) return;
+  // The numbered params that have a value, in document order (the walk of XmlFindParam).
+  std::vector<std::pair<int, const std::string*>> found;
+  const XmlNode* n = element->firstChild;
+  while (n) {
+    int number;
+    if (n->kind == XmlNodeKind::Element && n->name && *n->name == "param")
+      if (const std::string* name = XmlGetAttribute(n, "name"); name && NumberAfter(*name, prefix, number))
+        if (const std::string* value = XmlGetAttribute(n, "value")) found.emplace_back(number, value);
+    if (n->firstChild) {
+      n = n->firstChild;
+      continue;
+    }
+    while (n != element && !n->nextSibling) n = n->parent;
+    if (n == element) break;
+    n = n->nextSibling;
+  }
+  // Per number the first in document order counts.
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int next = 1;
+  for (const auto& [number, value] : found) {
+    if (number < next) continue;
+    if (number > next) return;
     take(*value);
+    ++next;
   }
 }
 

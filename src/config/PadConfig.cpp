@@ -56,6 +56,21 @@ void AppendParam(XmlNode* parent, std::string_view name, long long value) {
 
 std::string ButtonName(int b) { return "Button" + std::to_string(b); }
 
+// The caption file's button elements, looked up in one walk.
+const XmlNameList& CaptionButtonNames() {
+  static const std::array<std::string, kCaptionButtons> names = [] {
+    std::array<std::string, kCaptionButtons> n;
+    for (int b = 0; b < kCaptionButtons; ++b) n[b] = ButtonName(b);
+    return n;
+  }();
+  static const XmlNameList list = [] {
+    std::array<std::string_view, kCaptionButtons> views;
+    for (int b = 0; b < kCaptionButtons; ++b) views[b] = names[b];
+    return XmlNameList(views);
+  }();
+  return list;
+}
+
 std::string PadConfFolder() { return PlayerFolder(kLauncherWideFolder) + "save/PadConf/"; }
 
 void ReadInt(const XmlNode* section, std::string_view name, int32_t& field) {
@@ -103,11 +118,15 @@ bool GameConfig::LoadButtonCaptions() {
   XmlFindParamInt(captions, "param", "Version", version);
   CaptionMaps& maps = Current().captions;
   bool rewrite = version < kPadButtonCaptionVersion;
+  static const XmlNameList mapNames(kCaptionMapNames);
+  const XmlNode* buttons[kCaptionButtons];
+  XmlFirstChildElements(captions, CaptionButtonNames(), buttons);
   for (int b = 0; b < kCaptionButtons; ++b) {
-    const XmlNode* button = XmlFirstChildElement(captions, ButtonName(b));
+    const std::string* values[kCaptionMapCount] = {};
+    if (buttons[b]) XmlFindParams(buttons[b], "param", mapNames, values);
     bool bad = false;
     for (int m = 0; m < kCaptionMapCount; ++m) {
-      const std::string* value = button ? XmlFindParam(button, "param", kCaptionMapNames[m]) : nullptr;
+      const std::string* value = values[m];
       const uint8_t entry = value ? static_cast<uint8_t>(AtoiLike(*value)) : static_cast<uint8_t>(b);
       if (entry >= kCaptionButtons) {
         bad = true;

@@ -565,7 +565,7 @@ class Reader {
     p_ += std::min<size_t>(2, Left());
     if (Peek() != Tok::Word) return;
     const std::string_view name = ReadWord();
-    if (e->name && name == *e->name && Peek() == Tok::TagClose) ++p_;
+    if (e->name && Same(name, *e->name) && Peek() == Tok::TagClose) ++p_;
   }
 
   const char* p_;

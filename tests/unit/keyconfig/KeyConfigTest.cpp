@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "KeyConfigFixture.h"
+#include "base/Utf.h"
 #include "config/InputLists.h"
 #include "config/KeyConfig.h"
+#include "config/Xml.h"
 
 namespace vlm {
 namespace {
@@ -83,6 +85,33 @@ TEST_F(KeyConfigFixture, CommonListSkipsUnknownNamesAndStopsAtTheFirstGap) {
   ASSERT_TRUE(config.LoadInputCommonList(165));
   EXPECT_EQ(config.inputLists.keyboardCommon[KbIndex(act::JUMP)], std::vector<int>{act::ICON_DISP});
   for (const auto& v : config.inputLists.padCommon) EXPECT_TRUE(v.empty());  // no PAD section
+}
+
+TEST(InputListReading, NumberedEntriesAreWhatTheSearchForEachNumberFinds) {
+  // Out of order, repeated, without a value, nested, in other elements, names that only look
+  // numbered: each number takes what a search for its name finds, up to the first gap.
+  const std::string text = std::string(kDecl) +
+                           "<INPUT_IGNORE_LIST><KEYBOARD><IGNORE_COMMON>"
+                           "<param name=\"IgnoreKey3\" value=\"3\"/>"
+                           "<param name=\"IgnoreKey1\"/>"
+                           "<x><param name=\"IgnoreKey1\" value=\"11\"/></x>"
+                           "<param name=\"IgnoreKey1\" value=\"1\"/>"
+                           "<param name=\"IgnoreKey02\" value=\"90\"/><param name=\"IgnoreKey2x\" value=\"91\"/>"
+                           "<param name=\"IgnoreKey\" value=\"92\"/><param name=\"IgnoreKey0\" value=\"93\"/>"
+                           "<param name=\"IgnoreKey99999999999\" value=\"94\"/><other name=\"IgnoreKey2\" value=\"95\"/>"
+                           "<param name=\"IgnoreKey2\" value=\"22\"><param name=\"IgnoreKey4\" value=\"4\"/></param>"
+                           "<param name=\"IgnoreKey2\" value=\"2\"/>"
+                           "<param name=\"IgnoreKey5\" value=\"5\"/><param name=\"IgnoreKey7\" value=\"7\"/>"
+                           "</IGNORE_COMMON></KEYBOARD></INPUT_IGNORE_LIST>";
+  XmlDocument doc = XmlParseAnsi(text);
+  InputLists lists;
+  ASSERT_TRUE(ReadInputIgnoreList(doc.get(), lists));
+  EXPECT_EQ(lists.ignoreCommon, (std::vector<int>{11, 22, 3, 4, 5}));
+  std::vector<int> searched;
+  const XmlNode* element = XmlFirstChildElement(XmlFirstChildElement(doc->firstChild, "KEYBOARD"), "IGNORE_COMMON");
+  for (int n = 1; const std::string* v = XmlFindParam(element, "param", "IgnoreKey" + std::to_string(n)); ++n)
+    searched.push_back(AtoiLike(*v));
+  EXPECT_EQ(lists.ignoreCommon, searched);
 }
 
 TEST_F(KeyConfigFixture, ListLoadsFailWithoutResourceOrRoot) {

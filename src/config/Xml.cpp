@@ -518,7 +518,8 @@ class Reader {
     XmlNode* e = NewNode(arena_, XmlNodeKind::Element, parent);
     SetString(e->name, ReadWord(), end_);
     int count = 0;
-    while (Peek() == Tok::Word) {
+    Tok t;  // the token after the attributes read so far
+    while ((t = Peek()) == Tok::Word) {
       std::string_view name = ReadWord();
       std::string_view value;
       bool hasValue = false;
@@ -538,7 +539,6 @@ class Reader {
         ++count;
       }
     }
-    const Tok t = Peek();
     if (t == Tok::EmptyClose) {
       p_ += 2;
       return e;

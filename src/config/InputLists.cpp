@@ -39,19 +39,11 @@ void ForEachNumbered(const XmlNode* element, std::string_view prefix, Take take)
   if (!element) return;
   // The numbered params that have a value, in document order (the walk of XmlFindParam).
   std::vector<std::pair<int, const std::string*>> found;
-  const XmlNode* n = element->firstChild;
-  while (n) {
+  for (const XmlNode* n = element->firstChild; n; n = XmlNextInSubtree(n, element)) {
     int number;
     if (n->kind == XmlNodeKind::Element && n->name && *n->name == "param")
       if (const std::string* name = XmlGetAttribute(n, "name"); name && NumberAfter(*name, prefix, number))
         if (const std::string* value = XmlGetAttribute(n, "value")) found.emplace_back(number, value);
-    if (n->firstChild) {
-      n = n->firstChild;
-      continue;
-    }
-    while (n != element && !n->nextSibling) n = n->parent;
-    if (n == element) break;
-    n = n->nextSibling;
   }
   // Per number the first in document order counts.
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

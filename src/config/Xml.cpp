@@ -678,21 +678,12 @@ const std::string* XmlGetAttribute(const XmlNode* element, std::string_view name
 
 const std::string* XmlFindParam(const XmlNode* node, std::string_view elementName, std::string_view paramName) {
   if (!node) return nullptr;
-  // Pre-order walk of the subtree below node without recursion.
-  const XmlNode* n = node->firstChild;
-  while (n) {
+  for (const XmlNode* n = node->firstChild; n; n = XmlNextInSubtree(n, node)) {
     if (n->kind == XmlNodeKind::Element && n->name && Same(*n->name, elementName)) {
       const std::string* name = AttributeValue(n, "name");
       if (name && Same(*name, paramName))
         if (const std::string* value = AttributeValue(n, "value")) return value;
     }
-    if (n->firstChild) {
-      n = n->firstChild;
-      continue;
-    }
-    while (n != node && !n->nextSibling) n = n->parent;
-    if (n == node) break;
-    n = n->nextSibling;
   }
   return nullptr;
 }
@@ -766,8 +757,7 @@ void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlN
   size_t left = paramNames.DistinctCount();
   size_t next = 0;
   // The walk of XmlFindParam, done once for every name.
-  const XmlNode* n = node->firstChild;
-  while (n && left > 0) {
+  for (const XmlNode* n = node->firstChild; n && left > 0; n = XmlNextInSubtree(n, node)) {
     if (n->kind == XmlNodeKind::Element && n->name && Same(*n->name, elementName)) {
       if (const std::string* name = AttributeValue(n, "name")) {
         const int i = FindFrom(paramNames, *name, next);
@@ -779,13 +769,6 @@ void XmlFindParams(const XmlNode* node, std::string_view elementName, const XmlN
           }
       }
     }
-    if (n->firstChild) {
-      n = n->firstChild;
-      continue;
-    }
-    while (n != node && !n->nextSibling) n = n->parent;
-    if (n == node) break;
-    n = n->nextSibling;
   }
   if (paramNames.HasRepeats())
     for (size_t i = 0; i < paramNames.size(); ++i) values[i] = values[paramNames.FirstOf(i)];

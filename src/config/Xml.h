@@ -92,6 +92,14 @@ const XmlNode* XmlNextSiblingElement(const XmlNode* node, std::string_view name)
 // no value.
 const std::string* XmlGetAttribute(const XmlNode* element, std::string_view name);
 
+// The node after n in document order (pre-order) within the subtree below root, root itself not
+// included; null after the last. Walks without recursion: from root->firstChild on.
+inline const XmlNode* XmlNextInSubtree(const XmlNode* n, const XmlNode* root) {
+  if (n->firstChild) return n->firstChild;
+  while (n != root && !n->nextSibling) n = n->parent;
+  return n == root ? nullptr : n->nextSibling;
+}
+
 // Searches the subtree below node in document order (pre-order) for an element named
 // elementName whose name attribute is paramName and which has a value; returns that value.
 const std::string* XmlFindParam(const XmlNode* node, std::string_view elementName, std::string_view paramName);

@@ -239,6 +239,15 @@ class WineSession:
         return subprocess.Popen(self._cmd(exe, args), cwd=cwd or self.launcher_dir, env=e, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True, encoding="utf-8", errors="replace")
 
+    def start_after_game(self, env=None):
+        """The launcher as it starts again after a game (start state 6: no splash, no update)."""
+        return self.start("VLMLauncher.exe", "-StartupToken=" + self.token(), "-EndStateLabel=6", env=env)
+
+    def wait_main_window(self, timeout=60):
+        """The handle of the launcher's main window once it shows; None when it does not."""
+        code, lines = self.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", str(timeout), timeout=timeout + 30)
+        return lines[0].strip() if code == 0 and lines else None
+
     def driver(self, *args, timeout=60):
         """Runs one vlmdriver.exe command: (exit code, output lines)."""
         # A program started under Wine at the very moment another one starts up can hang before

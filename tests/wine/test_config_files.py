@@ -51,10 +51,10 @@ write = vlmwine.write_bytes
 def start_to_main_window_and_close(test, wine):
     """A silent start (no service: its check fails without a box); start-up has loaded the
     configuration once the main window is there, which is then closed with its end button."""
-    launcher = wine.start("VLMLauncher.exe", "-StartupToken=" + wine.token(), "-EndStateLabel=6", env=SILENT)
-    code, lines = wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-    test.assertEqual(code, 0, "the main window did not appear")
-    wine.driver("click", lines[0].strip(), "1039")
+    launcher = wine.start_after_game(env=SILENT)
+    hwnd = wine.wait_main_window()
+    test.assertIsNotNone(hwnd, "the main window did not appear")
+    wine.driver("click", hwnd, "1039")
     launcher.communicate(timeout=60)
     test.assertEqual(launcher.returncode, 0)
 

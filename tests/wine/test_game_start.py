@@ -24,13 +24,13 @@ class GameStart(unittest.TestCase):
         cls.wine.close()
 
     def window(self):
-        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-        self.assertEqual(code, 0, "the main window did not appear")
-        return lines[0].strip()
+        hwnd = self.wine.wait_main_window()
+        self.assertIsNotNone(hwnd, "the main window did not appear")
+        return hwnd
 
     def test_start_button_starts_the_game(self):
         # Back from a game (end state 6): ready mode at once, the guest row has no player number.
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
+        launcher = self.wine.start_after_game()
         # Wine has no HTML engine here: the login page fails and its warning comes up over the
         # ready window, which closes once the warning is answered. The page's start button is
         # pressed while the warning shows.

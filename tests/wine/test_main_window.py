@@ -52,9 +52,8 @@ class MainWindow(unittest.TestCase):
 
     def test_update_then_ready(self):
         launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token())
-        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-        self.assertEqual(code, 0, "the main window did not appear")
-        hwnd = lines[0].strip()
+        hwnd = self.wine.wait_main_window()
+        self.assertIsNotNone(hwnd, "the main window did not appear")
         time.sleep(1.5)
         c = controls(self.wine, hwnd)
         self.wine.screenshot("main-window-update")

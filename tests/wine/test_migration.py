@@ -40,14 +40,14 @@ class OldConfiguration(unittest.TestCase):
     def test_files_are_migrated_and_the_user_is_told(self):
         conf = os.path.join(self.title, "save", "Conf")
         self.assertIn('"6.3.0"', show(stored(conf, "EnvironmentOption.win32.xml")))
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
+        launcher = self.wine.start_after_game()
         box = self.wine.read_box(timeout=60, shot="migration-notice")
         self.assertIsNotNone(box)
         self.assertEqual(box["text"], vlmwine.catalogue_text(316928))
         self.assertEqual(box["caption"], vlmwine.catalogue_text(302690))
-        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-        self.assertEqual(code, 0, "the main window opens after the notice")
-        self.wine.driver("send", lines[0].strip(), "0x10", "0", "0")
+        hwnd = self.wine.wait_main_window()
+        self.assertIsNotNone(hwnd, "the main window opens after the notice")
+        self.wine.driver("send", hwnd, "0x10", "0", "0")
         launcher.wait(60)
 
         with open(os.path.join(self.title, "work", "config_tool.ini"), encoding="ascii") as f:

@@ -165,7 +165,7 @@ class LauncherWithDamagedSave(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def test_start_reports_the_damaged_save(self):
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
+        launcher = self.wine.start_after_game()
         try:
             # No game service here: its box comes first, then start-up loads the player list.
             box = self.wine.read_box(timeout=40)
@@ -176,11 +176,11 @@ class LauncherWithDamagedSave(unittest.TestCase):
             self.assertEqual(box["text"], catalogue_text(331953))
             self.assertEqual(box["caption"], vlmwine.catalogue_text(300673))
             # Only the one damaged save is reported.
-            code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-            self.assertEqual(code, 0, "the main window did not appear")
+            hwnd = self.wine.wait_main_window()
+            self.assertIsNotNone(hwnd, "the main window did not appear")
             code, _ = self.wine.driver("no-box", "2")
             self.assertEqual(code, 0, "a further box")
-            self.wine.driver("click", lines[0].strip(), "1039")
+            self.wine.driver("click", hwnd, "1039")
             launcher.communicate(timeout=60)
             self.assertEqual(launcher.returncode, 0)
         finally:

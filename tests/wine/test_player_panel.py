@@ -72,11 +72,10 @@ class PlayerPanel(unittest.TestCase):
         self.fail("no login page request")
 
     def test_select_and_delete(self):
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
+        launcher = self.wine.start_after_game()
         try:
-            code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-            self.assertEqual(code, 0, "the main window did not appear")
-            hwnd = lines[0].strip()
+            hwnd = self.wine.wait_main_window()
+            self.assertIsNotNone(hwnd, "the main window did not appear")
             # Three players, the separator, the guest row and the easy-play row; with no earlier
             # choice the easy-play row is selected and its login page requested (mode 4).
             self.assertEqual(self.items(hwnd), (6, 5))

@@ -94,7 +94,7 @@ class KilledWhileWritingConfiguration(unittest.TestCase):
 
     def run_launcher(self, kill_after=None):
         quiet = {"QWMPB7XNLHVS": "1"}
-        p = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6", env=quiet)
+        p = self.wine.start_after_game(env=quiet)
         if kill_after is None:
             code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
             self.wine.driver("send", lines[0].strip(), "0x10", "0", "0")
@@ -139,9 +139,8 @@ class SystemInformationFromTheLauncher(unittest.TestCase):
         with open(os.path.join(self.wine.launcher_dir, "vlmBoot.scenario"), "w", encoding="utf-8") as f:
             f.write("copydata 更新データを確認しています…\npost 0xbd3 0 0\nsleep 120000\n")
         launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), env={"QWMPB7XNLHVS": "1"})
-        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-        self.assertEqual(code, 0)
-        main = lines[0].strip()
+        main = self.wine.wait_main_window()
+        self.assertIsNotNone(main)
         self.wine.driver("click", main, "1007")
         code, lines = self.wine.driver("wait-window", "#32770", "システム情報", "--timeout", "60", timeout=90)
         self.assertEqual(code, 0, "the system information window did not open")
@@ -168,8 +167,7 @@ class RestartAfterAGame(unittest.TestCase):
     def test_ready_at_once(self):
         launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6",
                                    env={"QWMPB7XNLHVS": "1"})
-        code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-        self.assertEqual(code, 0)
+        self.assertIsNotNone(self.wine.wait_main_window())
         self.wine.end_launcher(launcher)
         self.assertEqual(self.wine.standin_starts("vlmBoot"), [], "no update program")
         self.assertEqual(self.wine.standin_starts("vlmTitle"), [], "no opening movie")

@@ -67,11 +67,10 @@ class SideButtons(unittest.TestCase):
         return int(fields["selected"]), [fields[str(i)] for i in range(int(fields["count"]))]
 
     def test_links_and_opening_movie(self):
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
+        launcher = self.wine.start_after_game()
         try:
-            code, lines = self.wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "60", timeout=90)
-            self.assertEqual(code, 0, "the main window did not appear")
-            hwnd = lines[0].strip()
+            hwnd = self.wine.wait_main_window()
+            self.assertIsNotNone(hwnd, "the main window did not appear")
 
             # The link buttons: the shell opens the catalogue's addresses.
             for button, number in ((PLAY_GUIDE, 302653), (OFFICIAL, 302660)):

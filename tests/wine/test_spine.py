@@ -62,7 +62,7 @@ class Spine(unittest.TestCase):
 
     def test_second_launcher_after_a_game_ends_silently(self):
         self.hold("launcher", window=True)
-        launcher = self.wine.start("VLMLauncher.exe", "-StartupToken=" + self.wine.token(), "-EndStateLabel=6")
+        launcher = self.wine.start_after_game()
         code, lines = self.wine.driver("no-box", "6")
         self.assertEqual(code, 0, lines)
         self.assertEqual(launcher.wait(30), ANOTHER_LAUNCHER)

@@ -7,6 +7,7 @@ import subprocess
 import sys
 import time
 import unittest
+from xml.etree import ElementTree
 
 HERE = os.path.dirname(__file__)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing", "wine"))
@@ -60,7 +61,8 @@ class ManyLaunchersAtOnce(unittest.TestCase):
 
 class KilledWhileWritingConfiguration(unittest.TestCase):
     """Start-up rewrites the old files; a launcher killed at any moment leaves each file whole:
-    either as it was or as the finished rewrite makes it."""
+    as it was, as the finished rewrite makes it, or as one of the rewrite's complete steps left it
+    (the upgrade writes a file once per step), from which the next start finishes the rewrite."""
 
     FILES = ["EnvironmentOption.win32.xml", "KeyConfigFile.xml", "PadButtonCaption.win32.xml"]
 
@@ -104,6 +106,25 @@ class KilledWhileWritingConfiguration(unittest.TestCase):
             subprocess.run(["wineserver", "-k"], env=self.wine.env, capture_output=True, timeout=60)
             p.wait(60)
 
+    def whole_document(self, data):
+        """The bytes are a complete XML document, as stored or unscrambled."""
+        try:
+            ElementTree.fromstring(data)
+            return True
+        except ElementTree.ParseError:
+            vlmtool = os.path.join(vlmwine.SOURCE_DIR, "build", "host", "tools", "vlmtool", "vlmtool")
+            src, dst = os.path.join(self.wine.root, "stored.bin"), os.path.join(self.wine.root, "plain.xml")
+            with open(src, "wb") as f:
+                f.write(data)
+            subprocess.run([vlmtool, "unscramble", src, dst], check=True, capture_output=True)
+            with open(dst, "rb") as f:
+                data = f.read()
+        try:
+            ElementTree.fromstring(data)
+            return True
+        except ElementTree.ParseError:
+            return False
+
     def test_files_are_old_or_new_never_half(self):
         old = self.fresh_old_files()
         self.run_launcher()
@@ -115,9 +136,14 @@ class KilledWhileWritingConfiguration(unittest.TestCase):
                 self.run_launcher(kill_after=delay)
                 after = self.snapshot()
                 for key, data in after.items():
-                    self.assertIn(data, (old.get(key), new.get(key)), "%s is half written" % (key,))
+                    if data not in (old.get(key), new.get(key)):
+                        self.assertTrue(self.whole_document(data), "%s is half written" % (key,))
                 for key in old:
                     self.assertIn(key, after, "%s disappeared" % (key,))
+                if any(data not in (old.get(key), new.get(key)) for key, data in after.items()):
+                    # Killed between two steps of the upgrade: the next start finishes it.
+                    self.run_launcher()
+                    self.assertEqual(self.snapshot(), new, "the next start finishes the rewrite")
 
 
 

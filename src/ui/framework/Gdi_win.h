@@ -165,8 +165,4 @@ class GdiplusSession {
   bool ok_ = false;
 };
 
-inline Gdiplus::Color ToGdiplusColor(COLORREF c) {
-  return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 }  // namespace vlm::ui

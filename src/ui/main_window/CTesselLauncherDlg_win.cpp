@@ -591,11 +591,9 @@ bool CTesselLauncherDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
   }
 }
 
-// After a mode change: the pixels of what the new mode no longer shows are let go (they are
-// decoded again should a later mode show them).
-void CTesselLauncherDlg::DiscardHiddenImages(const std::vector<int>& paintOrder) {
-  for (auto& [id, img] : images_)
-    if (std::find(paintOrder.begin(), paintOrder.end(), id) == paintOrder.end()) img.image.Discard();
+// After a mode change: the pixels of the controls the new mode hides are let go (they are
+// decoded again should a later mode show them). The window's own pictures are never kept.
+void CTesselLauncherDlg::DiscardHiddenImages() {
   for (auto& [id, button] : buttons_)
     if (!::IsWindowVisible(button.GetSafeHwnd())) button.DiscardImages();
   if (!::IsWindowVisible(progress_.GetSafeHwnd())) progress_.DiscardImages();
@@ -621,7 +619,7 @@ void CTesselLauncherDlg::PaintMainWindow() {
   s.expansion = expansion_;
   const std::vector<int> order = PaintOrder(s);
   if (s.mode != paintedMode_) {
-    if (paintedMode_ >= 0) DiscardHiddenImages(order);
+    if (paintedMode_ >= 0) DiscardHiddenImages();
     paintedMode_ = s.mode;
   }
   // The window's pictures are decoded for the paint and let go once drawn: the window keeps what

@@ -88,7 +88,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView, public M
 
  private:
   void PaintMainWindow();
-  void DiscardHiddenImages(const std::vector<int>& paintOrder);
+  void DiscardHiddenImages();
   void SaveWindowPosition();
   CColorStatic* TextControl(int id);
   RECT Scaled(const Rect& design) const;

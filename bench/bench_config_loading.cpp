@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "config/GameConfig.h"
 #include "config/PadConfig.h"
 #include "config/Presets.h"

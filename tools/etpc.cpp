@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "playerdata/Etp.h"
-#include "playerdata/EtpSource.h"
+#include "core/Etp.h"
+#include "core/EtpSource.h"
 
 static bool ReadAll(const char* path, std::string& out) {
   std::ifstream in(path, std::ios::binary);

@@ -6,7 +6,7 @@
 #include "app/StartupToken.h"
 #include "base/Utf.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 

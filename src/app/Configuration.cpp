@@ -1,7 +1,7 @@
 #include "app/Configuration.h"
 
-#include "app/MessageBoxes.h"
-#include "app/Paths.h"
+#include "core/MessageBoxes.h"
+#include "core/Paths.h"
 #include "config/Xml.h"
 #include "playerdata/PlayerDataHooks.h"
 #include "playerdata/PlayerList.h"

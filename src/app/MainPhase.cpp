@@ -1,10 +1,10 @@
 #include "app/MainPhase.h"
 
 #include "app/ChildProcess.h"
-#include "app/MessageBoxes.h"
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "playerdata/Etp.h"
+#include "core/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Etp.h"
 
 namespace vlm {
 

@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/InstanceControl.h"
-#include "app/MessageBoxes.h"
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "base/Utf.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 

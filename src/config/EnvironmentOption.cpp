@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "config/GameConfig.h"
 #include "config/Scramble.h"
 #include "config/Xml.h"

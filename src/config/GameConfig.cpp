@@ -1,6 +1,6 @@
 #include "config/GameConfig.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "config/Scramble.h"
 #include "platform/Platform.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/MessageBoxes.h"
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "base/Utf.h"
 #include "config/GameConfig.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "base/Utf.h"
 #include "config/GameConfig.h"
 #include "config/Xml.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "base/Utf.h"
 #include "config/GameConfig.h"
 #include "config/Presets.h"

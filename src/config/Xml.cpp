@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 #include "base/Utf.h"
 #include "config/Scramble.h"
 #include "platform/Platform.h"

@@ -7,7 +7,7 @@
 #include "base/Utf.h"
 #include "config/Scramble.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "playerdata/PlayerDataHooks.h"
 #include "playerdata/SaveFiles.h"
 #include "playerdata/UserName.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBoxes.h"
-#include "app/Paths.h"
+#include "core/MessageBoxes.h"
+#include "core/Paths.h"
 #include "config/GameConfig.h"
 #include "playerdata/PlayerList.h"
 #include "system/GamepadMonitor.h"

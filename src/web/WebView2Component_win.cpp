@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "platform/Handles_win.h"
 #include "web/BrowserRules.h"
 #include "web/ComponentParts_win.h"
@@ -393,6 +393,18 @@ class WebView2Component final : public WebView2Browser, public std::enable_share
         });
     webView_->add_ContextMenuRequested(menu, &token);
     menu->Release();
+
+    // A page's window.open or target=_blank link: the request is marked handled and given no
+    // window, as the Internet Explorer browser cancels NewWindow2. Left unhandled, the runtime would
+    // open a bare browser window of its own, outside the launcher's kiosk settings.
+    auto* newWindow = Callback<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+                               ICoreWebView2NewWindowRequestedEventArgs*>::
+        Make(kIID_NewWindowRequestedHandler, [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+          if (args) args->put_Handled(TRUE);
+          return S_OK;
+        });
+    webView_->add_NewWindowRequested(newWindow, &token);
+    newWindow->Release();
   }
 
   // Every response of the page, whatever kind of resource: HTML goes to the login reader.

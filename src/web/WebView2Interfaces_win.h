@@ -11,9 +11,14 @@
 
 namespace vlm::webview2 {
 
-// A slot the launcher never calls: it only holds its place in the table.
+// A slot the launcher never calls: it only holds its place in the table. A runtime built on these
+// declarations may define VLM_WV2_UNEXPECTED_CALL(signature) before including this header, to
+// report such a call (signature: the compiler's name of the method, interface included).
+#ifndef VLM_WV2_UNEXPECTED_CALL
+#define VLM_WV2_UNEXPECTED_CALL(signature) E_NOTIMPL
+#endif
 #define VLM_WV2_SLOT(name) \
-  virtual HRESULT STDMETHODCALLTYPE name() { return E_NOTIMPL; }
+  virtual HRESULT STDMETHODCALLTYPE name() { return VLM_WV2_UNEXPECTED_CALL(__PRETTY_FUNCTION__); }
 
 struct EventRegistrationToken {
   __int64 value;
@@ -86,6 +91,10 @@ struct ICoreWebView2MoveFocusRequestedEventHandler : public IUnknown {
 struct ICoreWebView2ContextMenuRequestedEventArgs;
 struct ICoreWebView2ContextMenuRequestedEventHandler : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2ContextMenuRequestedEventArgs* args) = 0;
+};
+struct ICoreWebView2NewWindowRequestedEventArgs;
+struct ICoreWebView2NewWindowRequestedEventHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args) = 0;
 };
 
 // ---- environment ----
@@ -198,7 +207,8 @@ struct ICoreWebView2 : public IUnknown {
   VLM_WV2_SLOT(GoForward)                                                                                    // 41
   VLM_WV2_SLOT(GetDevToolsProtocolEventReceiver)                                                             // 42
   VLM_WV2_SLOT(Stop)                                                                                         // 43
-  VLM_WV2_SLOT(add_NewWindowRequested)                                                                       // 44
+  virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                           EventRegistrationToken* token) = 0;              // 44
   VLM_WV2_SLOT(remove_NewWindowRequested)                                                                    // 45
   VLM_WV2_SLOT(add_DocumentTitleChanged)                                                                     // 46
   VLM_WV2_SLOT(remove_DocumentTitleChanged)                                                                  // 47
@@ -378,6 +388,24 @@ struct ICoreWebView2MoveFocusRequestedEventArgs : public IUnknown {
   VLM_WV2_SLOT(get_Handled)                                                                  // 4
   virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;                           // 5
 };
+struct ICoreWebView2NewWindowRequestedEventArgs : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;            // 3
+  VLM_WV2_SLOT(put_NewWindow)                                            // 4
+  VLM_WV2_SLOT(get_NewWindow)                                            // 5
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;       // 6
+  VLM_WV2_SLOT(get_Handled)                                              // 7
+  VLM_WV2_SLOT(get_IsUserInitiated)                                      // 8
+  VLM_WV2_SLOT(GetDeferral)                                              // 9
+  VLM_WV2_SLOT(get_WindowFeatures)                                       // 10
+};
+struct ICoreWebView2NavigationCompletedEventArgs : public IUnknown {
+  VLM_WV2_SLOT(get_IsSuccess)       // 3
+  VLM_WV2_SLOT(get_WebErrorStatus)  // 4
+  VLM_WV2_SLOT(get_NavigationId)    // 5
+};
+struct ICoreWebView2DOMContentLoadedEventArgs : public IUnknown {
+  VLM_WV2_SLOT(get_NavigationId)  // 3
+};
 struct ICoreWebView2ContextMenuItem : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) = 0;  // 3
 };
@@ -428,5 +456,9 @@ inline constexpr IID kIID_MoveFocusRequestedHandler = {
     0x69035451, 0x6dc7, 0x4cb8, {0x9b, 0xce, 0xb2, 0xbd, 0x70, 0xad, 0x28, 0x9f}};
 inline constexpr IID kIID_ContextMenuRequestedHandler = {
     0x04d3fe1d, 0xab87, 0x42fb, {0xa8, 0x98, 0xda, 0x24, 0x1d, 0x35, 0xb6, 0x3c}};
+inline constexpr IID kIID_NewWindowRequestedHandler = {
+    0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+inline constexpr IID kIID_NewWindowRequestedEventArgs = {
+    0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
 
 }  // namespace vlm::webview2

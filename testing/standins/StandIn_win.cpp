@@ -13,7 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InstanceControl.h"
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "app/StartupToken.h"
 #include "config/GameConfig.h"
 #include "base/Utf.h"

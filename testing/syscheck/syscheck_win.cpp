@@ -34,7 +34,7 @@
 
 #include "base/Utf.h"
 #include "config/GameConfig.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "system/DeviceId.h"
 #include "system/SystemInfoWindow.h"
 #include "system/SystemPorts.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/Utf.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "ui/ResourceIds.h"
 #include "ui/controls/Geometry.h"
 #include "ui/controls/ImageButtonPlus_win.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vlm::EtpResourceUtil reader;

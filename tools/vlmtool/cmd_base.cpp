@@ -4,8 +4,8 @@
 
 #include "Command.h"
 #include "config/Scramble.h"
-#include "playerdata/Etp.h"
-#include "playerdata/EtpSource.h"
+#include "core/Etp.h"
+#include "core/EtpSource.h"
 
 namespace vlmtool {
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/controls/MessageDialogs_win.h"
 
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "ui/ResourceIds.h"
 #include "ui/controls/Geometry.h"
 #include "ui/framework/Gdi_win.h"

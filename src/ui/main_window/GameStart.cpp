@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 #include "base/Utf.h"
 #include "net/DeviceToken.h"
 #include "net/LoginParams.h"
 #include "net/SessionIdEncoder.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "system/DeviceId.h"
 #include "web/LoginRequest.h"
 

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "app/ChildProcess.h"
-#include "app/MessageBoxes.h"
-#include "app/Settings.h"
+#include "core/MessageBoxes.h"
+#include "core/Settings.h"
 #include "base/Utf.h"
 #include "net/LoginParams.h"
 #include "net/ServiceHttp.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "ui/ResourceIds.h"
 #include "ui/main_window/VersionDisplay.h"
 #include "vlm_deploy.h"

@@ -1,9 +1,9 @@
 #include "ui/main_window/PlayerPanel.h"
 
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 #include "base/Utf.h"
 #include "net/LoginParams.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "ui/ResourceIds.h"
 #include "web/LoginRequest.h"
 

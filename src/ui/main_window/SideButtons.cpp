@@ -1,11 +1,11 @@
 #include "ui/main_window/SideButtons.h"
 
 #include "app/ChildProcess.h"
-#include "app/MessageBoxes.h"
-#include "app/Settings.h"
+#include "core/MessageBoxes.h"
+#include "core/Settings.h"
 #include "config/EnvironmentOption.h"
 #include "config/GameConfig.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "ui/ResourceIds.h"
 
 namespace vlm {

@@ -1,7 +1,7 @@
 #include "ui/main_window/VersionDisplay.h"
 
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/StartupToken.h"
 #include "base/Utf.h"
 #include "FakePorts.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 namespace {

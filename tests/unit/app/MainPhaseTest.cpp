@@ -4,11 +4,11 @@
 
 #include "app/ChildProcess.h"
 #include "app/MainPhase.h"
-#include "app/MessageBoxes.h"
-#include "app/Settings.h"
+#include "core/MessageBoxes.h"
+#include "core/Settings.h"
 #include "base/Utf.h"
 #include "FakePorts.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "FakePorts.h"
 
 namespace vlm {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/InstanceControl.h"
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 #include "app/StartupToken.h"
 #include "app/Startup.h"
 #include "base/Utf.h"
 #include "FakePorts.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "config/GameConfig.h"
 #include "config/Scramble.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "FakePorts.h"
 
 namespace vlm::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 #include "config/Scramble.h"
 #include "config/Xml.h"
 #include "FakePorts.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FakePorts.h"
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "config/GameConfig.h"
 #include "config/Presets.h"
 #include "config/Scramble.h"

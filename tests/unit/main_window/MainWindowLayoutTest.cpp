@@ -4,7 +4,7 @@
 
 #include "FakePorts.h"
 #include "base/Utf.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "ui/ResourceIds.h"
 #include "ui/main_window/MainWindowLayout.h"
 #include "ui/main_window/VersionDisplay.h"

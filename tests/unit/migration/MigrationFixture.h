@@ -11,8 +11,8 @@
 #include <tuple>
 
 #include "FakePorts.h"
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "config/GameConfig.h"
 #include "config/Presets.h"
 #include "config/Scramble.h"

@@ -9,7 +9,7 @@
 
 #include "support/FakePorts.h"
 #include "config/Scramble.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 #include "playerdata/PlayerDataHooks.h"
 #include "playerdata/SaveData.h"
 #include "playerdata/SaveFiles.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "PlayerDataFixture.h"
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 #include "playerdata/PlayerList.h"
 
 namespace vlm::test {

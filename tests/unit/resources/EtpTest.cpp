@@ -6,8 +6,8 @@
 
 #include "FakePorts.h"
 #include "base/Utf.h"
-#include "playerdata/Etp.h"
-#include "playerdata/EtpSource.h"
+#include "core/Etp.h"
+#include "core/EtpSource.h"
 
 namespace vlm {
 namespace {

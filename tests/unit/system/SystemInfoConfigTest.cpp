@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "config/GameConfig.h"
 #include "platform/Platform.h"
 #include "playerdata/PlayerList.h"

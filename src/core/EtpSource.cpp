@@ -1,4 +1,4 @@
-#include "playerdata/EtpSource.h"
+#include "core/EtpSource.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,8 @@
-#include "app/MessageBoxes.h"
+#include "core/MessageBoxes.h"
 
 #include "base/Utf.h"
 #include "platform/Platform.h"
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 namespace vlm {
 namespace {

@@ -1,4 +1,4 @@
-#include "playerdata/Etp.h"
+#include "core/Etp.h"
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 JOBS="${VLM_JOBS:-$(nproc)}"
 
+# No room of src/ includes a room above it (the order is written in docs/architecture.md).
+python3 scripts/check-rooms.py
+
 cmake --preset host >/dev/null
 cmake --build build/host -j"$JOBS"
 cmake --preset win32 >/dev/null

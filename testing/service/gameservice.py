@@ -41,7 +41,7 @@ DEFAULT_SCENARIO = {
     "special": "banner",
     # normal | status:<n> | string12 | empty | html | nolength
     "device": "normal",
-    # auto | form | message | makechara
+    # auto | form | message | makechara | interactive (the page's form must be submitted, see README)
     "login": "auto",
     # attributes merged into the automatic x-nrvlauth element (null removes one)
     "login_attributes": {},
@@ -49,6 +49,9 @@ DEFAULT_SCENARIO = {
     "login_order": [],
     # seconds the login pages hold their reply (the request is logged when it arrives)
     "login_delay": 0,
+    # "" | other | same: the interactive form page carries an iframe whose page holds a result
+    # element, served from another origin (the second port) or from the login server itself
+    "login_frame": "",
 }
 
 
@@ -104,12 +107,17 @@ class Service:
         self.scenario.update(scenario)
         self.sessions = set()      # session ids the login pages have handed out
         self.devices = {}          # device id -> device token
+        self.challenges = {}       # device id -> the easy-play code its last mode-6 page asked for
         self.log_path = os.path.join(state_dir, "requests.log")
         open(self.log_path, "w").close()
 
     def root(self):
         host = self.deploy["LoginHost"]
         return "https://%s/" % host if self.port == 443 else "https://%s:%d/" % (host, self.port)
+
+    def other_root(self):
+        """Another origin on the same host: the second port, where iframes of other sites come from."""
+        return "https://%s:%d/" % (self.deploy["LoginHost"], self.port + 1)
 
     def log(self, entry):
         with self.lock, open(self.log_path, "a", encoding="utf-8") as f:
@@ -173,7 +181,8 @@ class Handler(BaseHTTPRequestHandler):
         svc = self.service
         url = urllib.parse.urlsplit(self.path)
         body = self.read_body()
-        entry = {"time": time.time(), "method": method, "path": url.path, "query": url.query,
+        entry = {"time": time.time(), "port": self.server.server_address[1], "method": method, "path": url.path,
+                 "query": url.query,
                  "agent": self.headers.get("User-Agent"),
                  "headers": {k.lower(): v for k, v in self.headers.items()},
                  "body": body.decode("utf-8", "replace")}
@@ -190,6 +199,8 @@ class Handler(BaseHTTPRequestHandler):
                 "/account/app/svc/bridgelogingate": self.login_page,
                 "/sc/rotationbanner": self.rotation_banner,
                 "/sc/": self.portal_root,
+                "/sc/help": self.help_page,
+                "/frame/result": self.frame_result,
             }
             if url.path.startswith("/_control/"):
                 self.control(url.path, body, entry)
@@ -223,6 +234,7 @@ class Handler(BaseHTTPRequestHandler):
                 svc.scenario = dict(DEFAULT_SCENARIO)
                 svc.sessions.clear()
                 svc.devices.clear()
+                svc.challenges.clear()
             open(svc.log_path, "w").close()
             self.reply(200, "{}")
         elif path == "/_control/decode-session":
@@ -356,6 +368,8 @@ class Handler(BaseHTTPRequestHandler):
         mode = form.get("vlmmode", "")
         attrs = None
         kind = svc.scenario["login"]
+        if kind == "interactive":
+            return self.interactive_login(entry, form)
         if self.command == "POST" and mode == "5":
             code = receiver.decipher_code(form.get("code", ""), svc.deploy["TokenCipherKeyPattern"],
                                           form.get("deviceid", ""), form.get("easyplayid", ""))
@@ -402,6 +416,102 @@ class Handler(BaseHTTPRequestHandler):
         order = [k for k in svc.scenario.get("login_order", []) if k in attrs]
         return {k: attrs[k] for k in order + [k for k in attrs if k not in order]}
 
+    # --- login server as a player meets it (scenario login=interactive) ---------------------
+    def interactive_login(self, entry, form):
+        """The launcher's request shows a login form that carries the launcher's fields along; the
+        result element comes only once the player has submitted that form. A known easy-play
+        device is asked for its code (mode 6) instead of getting a new account, and the code the
+        launcher posts back (mode 5) must decipher, with the device's token, to the one asked for."""
+        svc = self.service
+        mode = form.get("vlmmode", "")
+        if self.command == "POST" and "login_id" in form:
+            if not form["login_id"] or not form.get("password"):
+                entry["outcome"] = "login: form incomplete"
+                return self.login_form_page(entry, form, "ログインIDとパスワードを入力してください。")
+            with svc.lock:
+                known = form.get("deviceid") and svc.devices.get(form["deviceid"]) == form.get("easyplayid")
+            if mode == "4" and known:
+                attrs = self.auto_attributes("6", entry)
+                attrs["code"] = "%08d" % random.randrange(10 ** 8)
+                with svc.lock:
+                    svc.challenges[form["deviceid"]] = attrs["code"]
+                entry["outcome"] = "login: code asked"
+            else:
+                attrs = self.auto_attributes(mode, entry)
+                entry["outcome"] = "login: submitted"
+            return self.login_result_page(entry, attrs)
+        if self.command == "POST" and mode == "5":
+            device = form.get("deviceid", "")
+            with svc.lock:
+                token, asked = svc.devices.get(device), svc.challenges.pop(device, None)
+            code = receiver.decipher_code(form.get("code", ""), svc.deploy["TokenCipherKeyPattern"], device,
+                                          token or "") if token else None
+            if code is None or code != asked:
+                entry["outcome"] = "rejected: code"
+                return self.login_result_page(entry, {"message": "かんたんプレイのコードを確認できませんでした。"})
+            entry["code"] = code
+            entry["outcome"] = "login: code accepted"
+            return self.login_result_page(entry, self.auto_attributes("5", entry))
+        entry["outcome"] = "login: form"
+        return self.login_form_page(entry, form)
+
+    HEADINGS = {"1": "新しいプレイヤーを登録します。", "2": "登録済みのアカウントでログインします。",
+                "3": "ゲストプレイヤーでログインします。", "4": "かんたんプレイをはじめます。"}
+
+    def login_form_page(self, entry, form, note=""):
+        svc = self.service
+        carried = "".join('<input type="hidden" name="%s" value="%s">\n' % (k, html.escape(form[k]))
+                          for k in ("vlmmode", "id", "deviceid", "easyplayid") if form.get(k))
+        frame = ""
+        where = svc.scenario.get("login_frame")
+        if where in ("other", "same"):
+            frame = '<iframe src="%sframe/result"></iframe>\n' % (svc.other_root() if where == "other" else svc.root())
+        page = ("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>ログイン</title></head>\n"
+                "<body>\n<h1>ヴァルモラ オンライン ログイン</h1>\n<p>%s</p>\n%s"
+                # The action is the request's own address, "&" left as it is (as many servers write it).
+                "<form method=\"post\" action=\"%s\">\n%s"
+                "<p>ログインID <input name=\"login_id\"></p>\n"
+                "<p>パスワード <input name=\"password\" type=\"password\"></p>\n"
+                "<button type=\"submit\">ログイン</button>\n</form>\n"
+                "<p><a href=\"/sc/help\" target=\"_blank\">ログインできない方はこちら</a></p>\n%s</body></html>\n"
+                % (html.escape(self.HEADINGS.get(form.get("vlmmode", ""), "ログインしてください。")),
+                   "<p>%s</p>\n" % html.escape(note) if note else "", self.path.replace('"', "%22"), carried, frame))
+        self.login_reply(page)
+
+    def login_result_page(self, entry, attrs):
+        entry["element"] = attrs
+        element = "<x-nrvlauth " + " ".join('%s="%s"' % (k, html.escape(str(v))) for k, v in attrs.items()) \
+            + "></x-nrvlauth>"
+        page = ("<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>ログイン</title></head>\n"
+                "<body>\n<h1>ヴァルモラ オンライン ログイン</h1>\n<p>ログインしました。ゲームを開始します。</p>\n"
+                "%s\n</body></html>\n" % element)
+        self.login_reply(page)
+
+    def login_reply(self, page):
+        delay = float(self.service.scenario.get("login_delay") or 0)
+        if delay > 0:
+            self.log_pending()
+            time.sleep(min(delay, 600))
+        self.reply(200, page, "text/html; charset=utf-8")
+
+    def frame_result(self, entry, body, query):
+        """A page meant for an iframe, holding a complete result element of a registered player's
+        login with a session the service really handed out: accepted from the wrong origin, it
+        would start the game."""
+        svc = self.service
+        attrs = {"sid": svc.new_session(), "lang": "ja", "region": "81", "utc": str(int(time.time())) + "123",
+                 "mode": "2"}
+        entry["outcome"] = "frame:result"
+        entry["element"] = attrs
+        element = "<x-nrvlauth " + " ".join('%s="%s"' % (k, v) for k, v in attrs.items()) + "></x-nrvlauth>"
+        self.reply(200, "<!DOCTYPE html>\n<html><body>\n<p>おすすめ情報</p>\n%s\n</body></html>\n" % element,
+                   "text/html; charset=utf-8")
+
+    def help_page(self, entry, body, query):
+        entry["outcome"] = "portal:help"
+        self.reply(200, "<!DOCTYPE html><html><body><h1>ログインできない方へ</h1></body></html>",
+                   "text/html; charset=utf-8")
+
     # --- community portal ------------------------------------------------------------------
     def rotation_banner(self, entry, body, query):
         entry["outcome"] = "portal:rotationbanner"
@@ -422,16 +532,18 @@ def serve(service, cert_dir, port):
     families = [(socket.AF_INET, "127.0.0.1")]
     if socket.has_ipv6:
         families.append((socket.AF_INET6, "::1"))
-    for family, address in families:
-        cls = type("Server", (ThreadingHTTPServer,), {"address_family": family, "daemon_threads": True})
-        try:
-            httpd = cls((address, port), Handler)
-        except OSError:
-            if family == socket.AF_INET:
-                raise
-            continue  # no IPv6 loopback here
-        httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True)
-        servers.append(httpd)
+    # The port after the service's is another origin on the same host (iframes of other sites).
+    for listen_port in (port, port + 1):
+        for family, address in families:
+            cls = type("Server", (ThreadingHTTPServer,), {"address_family": family, "daemon_threads": True})
+            try:
+                httpd = cls((address, listen_port), Handler)
+            except OSError:
+                if family == socket.AF_INET:
+                    raise
+                continue  # no IPv6 loopback here
+            httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True)
+            servers.append(httpd)
     for httpd in servers[1:]:
         threading.Thread(target=httpd.serve_forever, daemon=True).start()
     with open(os.path.join(service.state_dir, "ready"), "w") as f:

@@ -144,6 +144,67 @@ class GameServiceTest(unittest.TestCase):
         self.login("vlmmode=5&deviceid=DEV&easyplayid=OTHER&code=" + code)
         self.assertEqual(log_entries()[-1]["outcome"], "rejected: code")
 
+    def test_interactive_login_pages(self):
+        """The form first, the result once it is sent; a known device is asked for its code, which
+        must come back enciphered with that device's token, once."""
+        scenario(login="interactive")
+        r, page = self.login("vlmmode=2&id=tok")
+        self.assertNotIn("x-nrvlauth", page)
+        self.assertIn('<input type="hidden" name="id" value="tok">', page)
+        self.assertIn('<a href="/sc/help" target="_blank">', page)
+        self.assertIn('action="/oauth/sp/sso/vlmwin/login?%s"' % QUERY, page)
+        for fields, outcome in (("login_id=&password=x", "login: form incomplete"),
+                                ("login_id=p&password=", "login: form incomplete"),
+                                ("login_id=p&password=x", "login: submitted")):
+            with self.subTest(fields):
+                r, page = self.login("vlmmode=2&id=tok&" + fields)
+                self.assertEqual(log_entries()[-1]["outcome"], outcome)
+                self.assertEqual("x-nrvlauth" in page, outcome == "login: submitted")
+        self.assertEqual(log_entries()[-1]["element"]["mode"], "2")
+        # A new easy-play account, then the device registered with its session.
+        self.login("vlmmode=4&login_id=p&password=x")
+        sid = log_entries()[-1]["element"]["sid"]
+        token = json.loads(request("POST", "/oauth/api/device/create/token", "client_id=vlm_win&platform=PC",
+                                   {"x-cis-sessid": sid, "x-cis-device-id": "DEV"})[1])["device_token"]
+        # Another token for the same id is no known device: a new account again.
+        self.login("vlmmode=4&deviceid=DEV&easyplayid=nope&login_id=p&password=x")
+        self.assertEqual(log_entries()[-1]["element"]["mode"], "4")
+        self.login("vlmmode=4&deviceid=DEV&easyplayid=%s&login_id=p&password=x" % token)
+        asked = log_entries()[-1]["element"]
+        self.assertEqual((asked["mode"], len(asked["code"])), ("6", 8))
+        pattern = DEPLOY["TokenCipherKeyPattern"]
+        wrong = receiver.encipher_code(asked["code"][::-1] if asked["code"] != asked["code"][::-1] else "x",
+                                       pattern, "DEV", token)
+        right = receiver.encipher_code(asked["code"], pattern, "DEV", token)
+        # A wrong code uses up the question; the right one then finds none.
+        r, page = self.login("vlmmode=5&deviceid=DEV&easyplayid=%s&code=%s" % (token, wrong))
+        self.assertEqual(log_entries()[-1]["outcome"], "rejected: code")
+        self.assertIn('<x-nrvlauth message="', page)
+        self.login("vlmmode=5&deviceid=DEV&easyplayid=%s&code=%s" % (token, right))
+        self.assertEqual(log_entries()[-1]["outcome"], "rejected: code")
+        self.login("vlmmode=4&deviceid=DEV&easyplayid=%s&login_id=p&password=x" % token)
+        right = receiver.encipher_code(log_entries()[-1]["element"]["code"], pattern, "DEV", token)
+        r, page = self.login("vlmmode=5&deviceid=DEV&easyplayid=%s&code=%s" % (token, right))
+        entry = log_entries()[-1]
+        self.assertEqual((entry["outcome"], entry["element"]["mode"]), ("login: code accepted", "5"))
+        self.assertRegex(page, r'<x-nrvlauth sid="[0-9a-f]{56}" ')
+
+    def test_iframe_result_from_another_origin(self):
+        scenario(login="interactive", login_frame="other")
+        page = self.login("vlmmode=2&id=tok")[1]
+        self.assertIn('<iframe src="https://localhost:%d/frame/result"></iframe>' % (PORT + 1), page)
+        ctx = ssl.create_default_context(cafile=os.path.join(STATE, "ca.pem"))
+        conn = http.client.HTTPSConnection("localhost", PORT + 1, context=ctx, timeout=10)
+        conn.request("GET", "/frame/result")
+        frame = conn.getresponse().read().decode("utf-8")
+        conn.close()
+        entry = log_entries()[-1]
+        self.assertEqual((entry["port"], entry["outcome"]), (PORT + 1, "frame:result"))
+        self.assertIn('<x-nrvlauth sid="%s" ' % entry["element"]["sid"], frame)
+        self.assertIn(entry["element"]["sid"], json.loads(request("GET", "/_control/state")[1])["sessions"])
+        scenario(login_frame="same")
+        self.assertIn('<iframe src="%sframe/result">' % ROOT, self.login("vlmmode=2&id=tok")[1])
+
     def test_session_ids_decode_with_the_minute(self):
         self.login("vlmmode=1")
         sid = log_entries()[-1]["element"]["sid"]

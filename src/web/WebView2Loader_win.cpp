@@ -3,84 +3,82 @@
 #include <objbase.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "web/WebView2Loader.h"
 
 namespace vlm::webview2 {
 namespace {
 
-// The Evergreen WebView2 runtime's product key.
-constexpr wchar_t kRuntimeClientKey[] =
-    L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+// Longer values are no folder of a runtime.
+constexpr DWORD kMaxValueBytes = 32 * 1024;
 
-void Debug(const wchar_t* text) { ::OutputDebugStringW(text); }
+const wchar_t* W(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-Runtime* g_runtime = nullptr;  // a fake put in place by a test; null: the installed runtime
-
-// WebView2Loader.dll in the launcher's own folder, loaded once; null when it is not there.
-HMODULE LoaderLibrary() {
-  static HMODULE module = [] () -> HMODULE {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    std::wstring folder(path, length);
-    const size_t slash = folder.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return nullptr;
-    folder.resize(slash + 1);
-    const std::wstring dll = folder + L"WebView2Loader.dll";
-    if (::GetFileAttributesW(dll.c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
-    HMODULE loaded = ::LoadLibraryExW(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!loaded) Debug(L"VLMLauncher: WebView2Loader.dll could not be loaded\n");
-    return loaded;
-  }();
-  return module;
+// The loader's only output: the debugger's.
+void Debug(const std::u16string& text) {
+  const std::u16string line = u"VLMLauncher: WebView2 loader: " + text + u"\n";
+  ::OutputDebugStringW(W(line));
 }
 
-template <typename F>
-F LoaderEntry(const char* name) {
-  HMODULE module = LoaderLibrary();
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
-}
-
-std::wstring ReadVersion(HKEY hive, REGSAM view) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(hive, kRuntimeClientKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) return {};
-  wchar_t value[64] = {};
-  DWORD bytes = sizeof value - sizeof(wchar_t);  // room for a terminator the data may lack
-  DWORD type = 0;
-  std::wstring version;
-  if (::RegQueryValueExW(key, L"pv", nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS &&
-      type == REG_SZ) {
-    version.assign(value, bytes / sizeof(wchar_t));
-    while (!version.empty() && version.back() == L'\0') version.pop_back();
+class RegistryProbe final : public WebView2Probe {
+ public:
+  std::optional<std::vector<uint8_t>> ReadFolderValue(RegistryHive hive) override {
+    HKEY root = hive == RegistryHive::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(root, W(kWebView2ClientStateKey), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) !=
+        ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    std::optional<std::vector<uint8_t>> result;
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (::RegQueryValueExW(key, W(kWebView2FolderValue), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+        type == REG_SZ && bytes <= kMaxValueBytes) {
+      std::vector<uint8_t> data(bytes);
+      DWORD got = bytes;
+      if (::RegQueryValueExW(key, W(kWebView2FolderValue), nullptr, &type, data.empty() ? nullptr : data.data(),
+                             &got) == ERROR_SUCCESS &&
+          type == REG_SZ && got <= data.size()) {
+        data.resize(got);
+        result = std::move(data);
+      }
+    }
+    ::RegCloseKey(key);
+    return result;
   }
-  ::RegCloseKey(key);
-  return version;
+  bool FileExists(const std::u16string& path) override {
+    const DWORD attributes = ::GetFileAttributesW(W(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+};
+
+std::optional<WebView2Runtime> FindInstalledRuntime() {
+  RegistryProbe probe;
+  std::optional<WebView2Runtime> runtime = FindWebView2Runtime(probe);
+  if (!runtime) Debug(u"no usable WebView2 runtime installed");
+  return runtime;
 }
+
+// The client library's entry: (check for a running instance, runtime kind (0: installed),
+// user data folder, environment options, completion handler).
+using CreateInternal = HRESULT(STDAPICALLTYPE*)(bool, int, PCWSTR, IUnknown*,
+                                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 }  // namespace
 
 HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFolder, LPWSTR* version) {
   if (!version) return E_POINTER;
   *version = nullptr;
-  if (g_runtime) return g_runtime->GetVersion(version);
-  using Entry = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
-  if (auto entry = LoaderEntry<Entry>("GetAvailableCoreWebView2BrowserVersionString")) {
-    return entry(browserExecutableFolder, version);
-  }
-  std::wstring found = ReadVersion(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY);
-  if (!IsUsableRuntimeVersion(std::u16string_view(reinterpret_cast<const char16_t*>(found.c_str()), found.size()))) {
-    found = ReadVersion(HKEY_CURRENT_USER, 0);
-  }
-  if (!IsUsableRuntimeVersion(std::u16string_view(reinterpret_cast<const char16_t*>(found.c_str()), found.size()))) {
-    Debug(L"VLMLauncher: no WebView2 runtime installed\n");
-    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  }
-  const size_t bytes = (found.size() + 1) * sizeof(wchar_t);
+  if (browserExecutableFolder) return E_INVALIDARG;  // only the installed runtime is looked for
+  const std::optional<WebView2Runtime> runtime = FindInstalledRuntime();
+  if (!runtime) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  const size_t bytes = (runtime->version.size() + 1) * sizeof(char16_t);
   auto* copy = static_cast<LPWSTR>(::CoTaskMemAlloc(bytes));
   if (!copy) return E_OUTOFMEMORY;
-  std::memcpy(copy, found.c_str(), bytes);
+  std::memcpy(copy, runtime->version.c_str(), bytes);
   *version = copy;
   return S_OK;
 }
@@ -88,18 +86,29 @@ HRESULT GetAvailableCoreWebView2BrowserVersionString(PCWSTR browserExecutableFol
 HRESULT CreateCoreWebView2EnvironmentWithOptions(PCWSTR browserExecutableFolder, PCWSTR userDataFolder,
                                                  IUnknown* options,
                                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  if (g_runtime) return g_runtime->CreateEnvironment(userDataFolder, handler);
-  using Entry = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, IUnknown*,
-                                         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
-  auto entry = LoaderEntry<Entry>("CreateCoreWebView2EnvironmentWithOptions");
-  if (!entry) {
-    Debug(L"VLMLauncher: no WebView2Loader.dll beside the launcher\n");
-    return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
+  if (!handler) return E_POINTER;
+  if (browserExecutableFolder) return E_INVALIDARG;
+  const std::optional<WebView2Runtime> runtime = FindInstalledRuntime();
+  if (!runtime) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  // Loaded for every request and never unloaded: the environments it makes live in it. A failed
+  // load is not remembered, so a runtime repaired meanwhile is found by the next request.
+  HMODULE library = ::LoadLibraryExW(W(runtime->clientLibrary), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!library) {
+    const DWORD error = ::GetLastError();
+    Debug(u"cannot load " + runtime->clientLibrary + u" (error " +
+          std::u16string(reinterpret_cast<const char16_t*>(std::to_wstring(error).c_str())) + u")");
+    return HRESULT_FROM_WIN32(error ? error : ERROR_MOD_NOT_FOUND);
   }
-  return entry(browserExecutableFolder, userDataFolder, options, handler);
+  auto create = reinterpret_cast<CreateInternal>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "CreateWebViewEnvironmentWithOptionsInternal")));
+  if (!create) {
+    Debug(u"the runtime's client library has no environment entry");
+    ::FreeLibrary(library);
+    return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+  }
+  const HRESULT hr = create(true, 0, userDataFolder, options, handler);
+  if (FAILED(hr)) Debug(u"the runtime refused the environment request");
+  return hr;
 }
-
-ScopedRuntime::ScopedRuntime(Runtime& runtime) : previous_(g_runtime) { g_runtime = &runtime; }
-ScopedRuntime::~ScopedRuntime() { g_runtime = previous_; }
 
 }  // namespace vlm::webview2

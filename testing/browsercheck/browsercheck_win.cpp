@@ -1,5 +1,5 @@
 // browsercheck.exe [--browser-type N] [--kind K] [--login 0|1] [--query TEXT] [--body TEXT]
-//                  [--open URL]... [--timeout MS] [--fake-webview2 MODE [--page HTML]]
+//                  [--open URL]... [--timeout MS] [--linger MS]
 // Creates a browser the way the main window does (BrowserType N: 0 WebView2 with the fallback,
 // else Internet Explorer), navigates it to page kind K and prints, one line each:
 //   browser ready=<0|1> webview2=<0|1>
@@ -9,9 +9,10 @@
 //   notify 0x1500 sid=<...> | notify 0x1501 | notify 0x1504 text=<...>
 //   done <completed|error|timeout>
 //   final ready=<0|1> webview2=<0|1>        the browser the host holds at the end
-// It ends after the first navigation notification, or after the time-out (default 20 s).
-// --fake-webview2 puts a stand-in WebView2 runtime (FakeWebView2_win.h) in place of the installed
-// one; it prints the calls it receives as "fake ..." lines.
+// It ends after the first navigation notification (or --linger MS later, to see what follows it),
+// or after the time-out (default 20 s).
+// The WebView2 runtime is whatever is installed (the tests install the stand-in of
+// testing/webview2, whose log tells what it was asked).
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
@@ -23,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "FakeWebView2_win.h"
 #include "platform/Platform.h"
 #include "web/BrowserHost.h"
 #include "web/LoginResult.h"
@@ -32,6 +32,18 @@ namespace {
 
 constexpr UINT_PTR kTimeoutTimer = 1;
 const char* g_outcome = "timeout";
+int g_linger = 0;  // ms to go on after the first navigation notification
+
+// The first navigation notification ends the run, at once or after the linger time.
+void Finish(HWND hwnd, const char* outcome) {
+  if (std::strcmp(g_outcome, "timeout") != 0) return;  // already finishing
+  g_outcome = outcome;
+  if (g_linger > 0) {
+    ::SetTimer(hwnd, kTimeoutTimer, static_cast<UINT>(g_linger), nullptr);
+  } else {
+    ::PostQuitMessage(0);
+  }
+}
 
 std::string Narrow(const wchar_t* text, int length = -1) {
   if (!text) return {};
@@ -73,13 +85,11 @@ LRESULT CALLBACK CheckWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case vlm::WM_NAVIGATION_COMPLETE:
       Print("notify 0x1502 lparam=" + std::to_string(lp) +
             " address=" + VariantText(reinterpret_cast<const VARIANT*>(wp)));
-      g_outcome = "completed";
-      ::PostQuitMessage(0);
+      Finish(hwnd, "completed");
       return 0;
     case vlm::WM_NAVIGATION_ERROR:
       Print("notify 0x1503 status=" + std::to_string(static_cast<long>(wp)) + " lparam=" + std::to_string(lp));
-      g_outcome = "error";
-      ::PostQuitMessage(0);
+      Finish(hwnd, "error");
       return 0;
     case vlm::WM_SERVER_MESSAGE:
       Print("notify 0x1504 text=" + Narrow(reinterpret_cast<const wchar_t*>(lp)));
@@ -105,8 +115,6 @@ int main(int argc, char** argv) {
   const char* body = nullptr;
   int timeout = 20000;
   std::vector<std::string> opens;
-  std::string fakeMode;
-  std::string page = "<html><body>\n<x-nrvlauth sid=\"FAKESID\" mode=\"2\" id=\"tok\">\n</body></html>";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const char* value = argv[i + 1];
@@ -117,8 +125,7 @@ int main(int argc, char** argv) {
     else if (name == "--body") body = value;
     else if (name == "--open") opens.emplace_back(value);
     else if (name == "--timeout") timeout = std::atoi(value);
-    else if (name == "--fake-webview2") fakeMode = value;
-    else if (name == "--page") page = value;
+    else if (name == "--linger") g_linger = std::atoi(value);
     else {
       std::fprintf(stderr, "unknown option %s\n", name.c_str());
       return 2;
@@ -142,12 +149,6 @@ int main(int argc, char** argv) {
   ::ShowWindow(window, SW_SHOW);
 
   int exitCode = 0;
-  std::unique_ptr<vlm::webview2::Runtime> fake;
-  std::unique_ptr<vlm::webview2::ScopedRuntime> useFake;
-  if (!fakeMode.empty()) {
-    fake = browsercheck::MakeFakeWebView2(fakeMode, page, &Print);
-    useFake = std::make_unique<vlm::webview2::ScopedRuntime>(*fake);
-  }
   {
     vlm::BrowserCreateParams params;
     params.parent = window;

@@ -11,7 +11,6 @@
 #include "web/PageTable.h"
 #include "web/UserAgent.h"
 #include "web/WebView2Flow.h"
-#include "web/WebView2Loader.h"
 
 namespace vlm {
 namespace {
@@ -246,19 +245,6 @@ TEST(UserAgent, TextFieldsInOrderAndWithinLimit) {
   longest.major = 4294967295u;
   longest.minor = 4294967295u;
   EXPECT_LE(UserAgentText(longest).size(), 64u);
-}
-
-}  // namespace
-}  // namespace vlm
-
-namespace vlm {
-namespace {
-
-TEST(WebView2Loader, RuntimeVersionMustBeRealAndPresent) {
-  EXPECT_TRUE(IsUsableRuntimeVersion(u"120.0.2210.91"));
-  EXPECT_FALSE(IsUsableRuntimeVersion(u"0.0.0.0"));
-  EXPECT_FALSE(IsUsableRuntimeVersion(std::u16string(u"0.0.0.0\0", 8)));
-  EXPECT_FALSE(IsUsableRuntimeVersion(u""));
 }
 
 }  // namespace

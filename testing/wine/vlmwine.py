@@ -360,3 +360,100 @@ def catalogue_text(number):
                 if int(num) == number:
                     return text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\")
     raise KeyError(number)
+
+# -- the stand-in WebView2 runtime (testing/webview2) --------------------------------------------
+WEBVIEW2_PRODUCT = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+
+
+def _webview2_prefix(session_or_prefix):
+    """(prefix path, environment for wine in it) of a WineSession or a prefix path."""
+    if isinstance(session_or_prefix, WineSession):
+        return session_or_prefix.prefix, dict(session_or_prefix.env)
+    env = _base_env()
+    env["WINEPREFIX"] = session_or_prefix
+    env.pop("DISPLAY", None)
+    return session_or_prefix, env
+
+
+def _webview2_control(session_or_prefix):
+    prefix, _ = _webview2_prefix(session_or_prefix)
+    return os.path.join(prefix, "drive_c", "vlm-webview2")
+
+
+def install_webview2(session_or_prefix, version="130.0.2849.80", per_user=False, behaviour=None):
+    """Installs the stand-in WebView2 runtime the way the real runtime's installer does: the
+    updater's registry values in the 32-bit view (HKLM, or HKCU with per_user) and the versioned
+    folder with EBWebView\\x86\\EmbeddedBrowserWebView.dll ("Program Files (x86)" in a 64-bit
+    prefix). behaviour: dict written to C:\\vlm-webview2\\behaviour.ini. Clears the runtime's log
+    and command file. Returns the versioned folder's Windows path."""
+    prefix, env = _webview2_prefix(session_or_prefix)
+    dll = os.path.join(WIN32_BIN, "webview2", "EmbeddedBrowserWebView.dll")
+    if not os.path.exists(dll):
+        raise RuntimeError("no stand-in WebView2 runtime at %s (build target EmbeddedBrowserWebView)" % dll)
+    wow64 = os.path.isdir(os.path.join(prefix, "drive_c", "windows", "syswow64"))
+    env["WINEARCH"] = "win64" if wow64 else "win32"
+    if per_user:
+        users = [u for u in os.listdir(os.path.join(prefix, "drive_c", "users")) if u.lower() != "public"]
+        if len(users) != 1:
+            raise RuntimeError("cannot tell the prefix's user among %r" % users)
+        win_folder = "C:\\users\\%s\\AppData\\Local\\Microsoft\\EdgeWebView\\Application\\%s" % (users[0], version)
+        hive = "HKCU"
+    else:
+        program_files = "Program Files (x86)" if wow64 else "Program Files"
+        win_folder = "C:\\%s\\Microsoft\\EdgeWebView\\Application\\%s" % (program_files, version)
+        hive = "HKLM"
+    unix_folder = os.path.join(prefix, "drive_c", *win_folder[3:].split("\\"))
+    target = os.path.join(unix_folder, "EBWebView", "x86")
+    os.makedirs(target, exist_ok=True)
+    shutil.copy(dll, os.path.join(target, "EmbeddedBrowserWebView.dll"))
+    # A 64-bit prefix: the 32-bit view (WOW6432Node), written through /reg:32.
+    view = ["/reg:32"] if wow64 else []
+    values = [("ClientState", "EBWebView", win_folder), ("Clients", "pv", version)]
+    for key, name, data in values:
+        path = "%s\\SOFTWARE\\Microsoft\\EdgeUpdate\\%s\\%s" % (hive, key, WEBVIEW2_PRODUCT)
+        r = subprocess.run(["wine", "reg", "add", path, "/v", name, "/t", "REG_SZ", "/d", data, "/f"] + view,
+                           env=env, capture_output=True, text=True, timeout=120)
+        if r.returncode != 0:
+            raise RuntimeError("wine reg add %s failed: %s%s" % (path, r.stdout, r.stderr))
+    control = _webview2_control(session_or_prefix)
+    os.makedirs(control, exist_ok=True)
+    for name in ("log.txt", "commands.txt", "behaviour.ini"):
+        if os.path.exists(os.path.join(control, name)):
+            os.remove(os.path.join(control, name))
+    if behaviour:
+        with open(os.path.join(control, "behaviour.ini"), "w", encoding="utf-8", newline="\n") as f:
+            for k, v in behaviour.items():
+                f.write("%s=%s\n" % (k, v))
+    return win_folder
+
+
+def webview2_log(session_or_prefix):
+    """The stand-in runtime's log lines, oldest first."""
+    path = os.path.join(_webview2_control(session_or_prefix), "log.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
+def webview2_command(session_or_prefix, line):
+    """Appends one command for the stand-in runtime (run within about 100 ms by a runtime that is
+    running; see testing/webview2/README.md)."""
+    control = _webview2_control(session_or_prefix)
+    os.makedirs(control, exist_ok=True)
+    with open(os.path.join(control, "commands.txt"), "a", encoding="utf-8", newline="\n") as f:
+        f.write(line + "\n")
+
+
+def webview2_wait(session_or_prefix, predicate, timeout=30):
+    """Waits until a line of the runtime's log satisfies predicate (a function of the line, or a
+    text the line starts with); returns that line, or None after the time-out."""
+    test = predicate if callable(predicate) else (lambda line: line.startswith(predicate))
+    deadline = time.monotonic() + timeout
+    while True:
+        for line in webview2_log(session_or_prefix):
+            if test(line):
+                return line
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(0.2)

@@ -5,48 +5,75 @@
 
 namespace vlm {
 
+namespace {
+
+void AppendUtf16(std::u16string& out, uint32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(cp));
+  }
+}
+
+}  // namespace
+
+size_t DecodeUtf8At(std::string_view in, size_t i, uint32_t& cp) {
+  if (i >= in.size()) return 0;
+  const auto b0 = static_cast<unsigned char>(in[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  // C0 and C1 only start overlong forms of ASCII, F5 to FF only code points past U+10FFFF.
+  if (b0 < 0xC2 || b0 > 0xF4) return 0;
+  const size_t need = b0 < 0xE0 ? 2 : (b0 < 0xF0 ? 3 : 4);
+  if (in.size() - i < need) return 0;
+  uint32_t v = b0 & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < need; ++k) {
+    const auto bk = static_cast<unsigned char>(in[i + k]);
+    if ((bk & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (bk & 0x3F);
+  }
+  // Overlong forms would let "<" or a quote hide in a longer sequence; encoded surrogates are
+  // half characters.
+  const bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
+  const bool surrogate = v >= 0xD800 && v <= 0xDFFF;
+  if (overlong || surrogate || v > 0x10FFFF) return 0;
+  cp = v;
+  return need;
+}
+
 std::u16string Utf8ToUtf16(std::string_view in) {
   std::u16string out;
   out.reserve(in.size());
   size_t i = 0;
-  const size_t n = in.size();
-  while (i < n) {
-    const auto b0 = static_cast<unsigned char>(in[i]);
-    uint32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xF4) {
-      const size_t need = b0 < 0xE0 ? 2 : (b0 < 0xF0 ? 3 : 4);
-      if (i + need <= n) {
-        uint32_t v = b0 & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-        bool ok = true;
-        for (size_t k = 1; k < need; ++k) {
-          const auto bk = static_cast<unsigned char>(in[i + k]);
-          if ((bk & 0xC0) != 0x80) {
-            ok = false;
-            break;
-          }
-          v = (v << 6) | (bk & 0x3F);
-        }
-        const bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
-        const bool surrogate = v >= 0xD800 && v <= 0xDFFF;
-        if (ok && !overlong && !surrogate && v <= 0x10FFFF) {
-          cp = v;
-          len = need;
-        }
-      }
-    }
-    i += len;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
+  while (i < in.size()) {
+    uint32_t cp = 0;
+    const size_t len = DecodeUtf8At(in, i, cp);
+    // A broken sequence gives one U+FFFD for its first byte; the rest is read afresh.
+    AppendUtf16(out, len ? cp : 0xFFFD);
+    i += len ? len : 1;
   }
   return out;
+}
+
+bool StrictUtf8ToUtf16(std::string_view in, std::u16string& out) {
+  out.clear();
+  out.reserve(in.size());
+  size_t i = 0;
+  while (i < in.size()) {
+    uint32_t cp = 0;
+    const size_t len = DecodeUtf8At(in, i, cp);
+    if (len == 0) {
+      out.clear();
+      return false;
+    }
+    AppendUtf16(out, cp);
+    i += len;
+  }
+  return true;
 }
 
 std::string Utf16ToUtf8(std::u16string_view in) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/Utf.h"
 #include "platform/Platform.h"
 
 namespace vlm {
@@ -10,53 +11,6 @@ namespace {
 constexpr std::string_view kElementOpen = "<x-nrvlauth ";
 
 bool IsLineTerminator(char c) { return c == '\n' || c == '\r'; }
-
-// Strict UTF-8 to UTF-16: false for any invalid, overlong, surrogate or cut sequence.
-bool StrictUtf8ToUtf16(std::string_view in, std::u16string& out) {
-  out.clear();
-  size_t i = 0;
-  while (i < in.size()) {
-    const auto b0 = static_cast<unsigned char>(in[i]);
-    if (b0 < 0x80) {
-      out += char16_t(b0);
-      ++i;
-      continue;
-    }
-    size_t need;
-    uint32_t cp;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      need = 2;
-      cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      need = 3;
-      cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      need = 4;
-      cp = b0 & 0x07;
-    } else {
-      return false;
-    }
-    if (in.size() - i < need) return false;
-    for (size_t k = 1; k < need; ++k) {
-      const auto b = static_cast<unsigned char>(in[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((need == 3 && cp < 0x800) || (need == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10));
-      out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-    i += need;
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "core/Paths.h"
 #include "config/GameConfig.h"
+#include "config/Presets.h"
 #include "config/Scramble.h"
 #include "config/Xml.h"
 #include "platform/Platform.h"
@@ -42,9 +43,10 @@ using namespace vocab;
 const std::array<int32_t, kEnvKeyCount> kEnvDefaults = {
     Version, CurrentMonitor, NormalWindow, Size1280x720, Fps60, Level5, Enable, Disable, Disable, OPMovie1,
     Enable, UIScaleNormal, Scale0_0, UIScaleBig, Scale1_2, Disable, Middle,
-    // DrawObjMax .. NormalMap: the "Middle" preset
+    // DrawObjMax .. NormalMap: the defaults of the file, which are not quite the "Middle" graphic
+    // preset (UseEventObjNum is "Enable" here, "Disable" in every preset)
     Num30, Middle, Enable, Enable, Enable, Enable, Enable, Enable, Middle, Enable, Enable, Enable, Enable, Enable,
-    KeyPresetDefault, PadPresetDefault, MousePresetDefault};
+    kNoPresetChosen, kNoPresetChosen, kNoPresetChosen};
 
 int VocabularyPosition(std::string_view word) {
   // A word that stands twice ("reserved") gives its later position.
@@ -113,15 +115,16 @@ void GameConfig::ApplyGraphicPreset(int preset) {
 
 bool GameConfig::IsKnownEnvironmentVersion(std::string_view version) {
   if (KnownEnvironmentVersion(version)) return true;
-  // A file of another version only keeps which presets were chosen, within the current lists.
+  // A file of another version only keeps which presets were chosen, within the current lists:
+  // a number no preset has becomes the list's default preset. With no list loaded (or one
+  // without a default) there is nothing to limit against; the choice is kept as it was.
   auto& env = Current().environment;
   int32_t kept[3] = {env[kKeyboardPresetType], env[kPadPresetType], env[kMousePresetType]};
   SetEnvironmentDefaults();
   for (int i = 0; i < 3; ++i) {
     const auto key = static_cast<EnvKey>(kKeyboardPresetType + i);
-    const auto n = static_cast<int32_t>(PresetList(*this, key).size());
-    // With no list loaded there is nothing to limit against; the choice is kept as it was.
-    if (n > 0 && kept[i] >= n) kept[i] = n - 1;
+    const auto& list = PresetList(*this, key);
+    if (const int preset = ChosenPreset(list, kept[i]); preset >= 0) kept[i] = list[preset].registrationNumber;
     env[key] = kept[i];
   }
   return false;
@@ -170,10 +173,12 @@ XmlDocument GameConfig::EnvironmentOptionDocument() const {
   for (int key = 0; key < kEnvKeyCount; ++key) {
     std::string_view value = VocabularyWord(env[key]);
     if (IsPresetKey(key)) {
-      // The preset at the stored position; before the preset lists are loaded (or for a number
-      // outside them) the stored word itself, normally "...PresetDefault".
+      // The preset with the stored registration number, or the list's default preset; with no
+      // list loaded (or one without a default) the device's "...PresetDefault" word.
+      static constexpr int kDefaultWords[3] = {KeyPresetDefault, PadPresetDefault, MousePresetDefault};
       const auto& list = PresetList(*this, static_cast<EnvKey>(key));
-      if (env[key] >= 0 && static_cast<size_t>(env[key]) < list.size()) value = list[env[key]].name;
+      const int preset = ChosenPreset(list, env[key]);
+      value = preset >= 0 ? std::string_view(list[preset].name) : VocabularyWord(kDefaultWords[key - kKeyboardPresetType]);
     }
     XmlSetParam(XmlAppendElement(config, "param"), kEnvKeyNames[key], value);
   }

@@ -54,8 +54,12 @@ enum EnvKey : int {
 static_assert(kEnvKeyCount == 34);
 
 extern const std::array<std::string_view, kEnvKeyCount> kEnvKeyNames;
-// Default vocabulary positions; the three preset keys start at the "...PresetDefault" words until
-// the default presets are applied.
+// The three preset keys hold the registration number of the chosen preset, never a vocabulary
+// position. Until a preset is applied they hold this mark, which no preset is ever chosen by (the
+// reader never stores a registration number of 45): the writer then names the list's default
+// preset, or with no list loaded the "...PresetDefault" word.
+inline constexpr int32_t kNoPresetChosen = vocab::InvalidValue;
+// Default vocabulary positions (kNoPresetChosen for the preset keys).
 extern const std::array<int32_t, kEnvKeyCount> kEnvDefaults;
 
 // Keys 17 (DrawObjMax) to 30 (NormalMap) for a graphic preset; false for a word that is no preset.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/EnvironmentOption.h"
@@ -28,6 +29,9 @@ struct ProfileSettings {
   MouseTable mouse{};
   CaptionMaps captions = IdentityCaptionMaps();
   WindowSettings window = kWindowDefaults;
+  // Params of a newer game's WindowsConfig block that this launcher does not know, name and value
+  // as read, in file order; written back after the known ones.
+  std::vector<std::pair<std::string, std::string>> windowExtra;
   VirtualPadSettings virtualPad = kVirtualPadNew;
 
   int32_t& operator[](EnvKey key) { return environment[key]; }
@@ -148,6 +152,7 @@ class GameConfig {
   void SwapKeySlots(int actionA, int slotA, int actionD, int slotD);
   void ClearKeySlot2(int action);
   void MendRefusedSwap();
+  void ApplyChosenPresets();  // the keyboard and pad presets the environment values name
   void RepairForbiddenKeys();
   void RepairCameraResetKey();
 

@@ -145,6 +145,7 @@ XmlDocument BuildKeyConfigDocument(const ProfileSettings& record, XmlNode** offl
 
   XmlNode* window = XmlAppendElement(root, "WindowsConfig");
   for (int i = 0; i < kWindowSettingCount; ++i) AppendParam(window, kWindowSettingNames[i], record.window[i]);
+  for (const auto& [name, value] : record.windowExtra) XmlSetParam(XmlAppendElement(window, "param"), name, value);
 
   XmlNode* pad = XmlAppendElement(root, "VirtualPad");
   for (int i = 0; i < kVirtualPadSettingCount; ++i) AppendParam(pad, kVirtualPadSettingNames[i], record.virtualPad[i]);
@@ -212,7 +213,16 @@ bool GameConfig::LoadKeyConfigDocument(const XmlNode* document) {
     }
   }
   static const XmlNameList windowNames(kWindowSettingNames), padNames(kVirtualPadSettingNames);
-  if (const XmlNode* window = XmlFirstChildElement(root, "WindowsConfig")) ReadSettings(window, windowNames, record.window);
+  if (const XmlNode* window = XmlFirstChildElement(root, "WindowsConfig")) {
+    ReadSettings(window, windowNames, record.window);
+    // Params a newer game added are kept as they stand, to be written back with the block.
+    record.windowExtra.clear();
+    for (const XmlNode* p = XmlFirstChildElement(window, "param"); p; p = XmlNextSiblingElement(p, "param")) {
+      const std::string* name = XmlGetAttribute(p, "name");
+      const std::string* value = XmlGetAttribute(p, "value");
+      if (name && value && windowNames.Find(*name) < 0) record.windowExtra.emplace_back(*name, *value);
+    }
+  }
   if (const XmlNode* pad = XmlFirstChildElement(root, "VirtualPad")) ReadSettings(pad, padNames, record.virtualPad);
 
   MigrateKeyConfig(version);

@@ -15,19 +15,12 @@ using namespace vocab;
 
 namespace {
 
-// The first keyboard preset marked default, with or without data; -1 when there is none.
-int FirstDefault(const std::vector<InputPreset>& list) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].isDefault) return static_cast<int>(i);
-  return -1;
-}
+// The first keyboard preset marked default, with or without data (its body is the default body
+// of the repairs); -1 when there is none.
+int FirstDefault(const std::vector<InputPreset>& list) { return FirstDefaultPreset(list, false); }
 
 // The first one marked default that has data.
-int FirstDefaultWithData(const std::vector<InputPreset>& list) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].isDefault && !list[i].noData) return static_cast<int>(i);
-  return -1;
-}
+int FirstDefaultWithData(const std::vector<InputPreset>& list) { return FirstDefaultPreset(list, true); }
 
 bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -129,10 +122,12 @@ void GameConfig::MigrateKeyConfig(int keyConfigVersion) {
   WindowSettings& window = record.window;
   bool changed = false, spread = false;
 
-  // 1. Window settings.
+  // 1. Window settings. A newer game's block is kept as read (with the params it adds, and its
+  // own version), so a later save does not take the settings back to an older version.
   const int windowVersion = window[win::Version];
-  if (windowVersion < 6 || windowVersion > kWindowsConfigVersion) {
+  if (windowVersion < 6) {
     window = kWindowDefaults;
+    record.windowExtra.clear();
   } else if (windowVersion < kWindowsConfigVersion) {
     window[win::Version] = kWindowsConfigVersion;
     window[win::MouseLongPushMilliSecond] = 500;
@@ -162,8 +157,7 @@ void GameConfig::MigrateKeyConfig(int keyConfigVersion) {
         }
       }
       RepairForbiddenKeys();
-      if (Env(kKeyboardPresetType) >= 0) ApplyKeyboardPreset(static_cast<size_t>(Env(kKeyboardPresetType)));
-      if (Env(kPadPresetType) >= 0) ApplyPadPreset(static_cast<size_t>(Env(kPadPresetType)));
+      ApplyChosenPresets();
     }
     if (k <= 51) {
       RepairCameraResetKey();
@@ -174,8 +168,7 @@ void GameConfig::MigrateKeyConfig(int keyConfigVersion) {
         for (const int action : {act::CHAT_SELECT_FREND_NEXT, act::CHAT_SELECT_FREND_PREV})
           SetKeySlot(action, BodyField(body, action, kbfield::Key1), BodyField(body, action, kbfield::SpecialKey1), 1);
       }
-      if (Env(kKeyboardPresetType) >= 0) ApplyKeyboardPreset(static_cast<size_t>(Env(kKeyboardPresetType)));
-      if (Env(kPadPresetType) >= 0) ApplyPadPreset(static_cast<size_t>(Env(kPadPresetType)));
+      ApplyChosenPresets();
     }
     // New actions take the pad button of the action they stand beside.
     auto padFrom = [this](int target, int source) { SetKeySlot(target, Current().keys[source][0].data, 0, 0); };
@@ -226,6 +219,14 @@ void GameConfig::MigrateKeyConfig(int keyConfigVersion) {
     SaveKeyConfig();
     if (spread && CurrentFolder() == kLauncherWideFolder) CopyConfigFileToProfiles(kKeyConfigFile);
   }
+}
+
+// The keyboard and pad presets the environment values name, by registration number (a number no
+// preset has gives the default preset).
+void GameConfig::ApplyChosenPresets() {
+  if (const int keyboard = ChosenPreset(keyboardPresets, Env(kKeyboardPresetType)); keyboard >= 0)
+    ApplyKeyboardPreset(static_cast<size_t>(keyboard));
+  if (const int pad = ChosenPreset(padPresets, Env(kPadPresetType)); pad >= 0) ApplyPadPreset(static_cast<size_t>(pad));
 }
 
 // ---------------------------------------------------------------------------------------------

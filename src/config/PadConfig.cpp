@@ -104,9 +104,11 @@ bool GameConfig::SaveButtonCaptions() {
     XmlNode* button = XmlAppendElement(captions, ButtonName(b));
     for (int m = 0; m < kCaptionMapCount; ++m) AppendParam(button, kCaptionMapNames[m], maps[m][b]);
   }
-  XmlSaveFile(ConfFile(folder, kPadButtonCaptionFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
-  XmlSaveFile(ConfFile(folder, kPadButtonCaptionFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
-  return true;
+  // Both copies are written even when the first fails; either failure is the call's.
+  const bool online = XmlSaveFile(ConfFile(folder, kPadButtonCaptionFile), doc.get(), u"UTF-8", XmlScramble::Fixed);
+  const bool offline =
+      XmlSaveFile(ConfFile(folder, kPadButtonCaptionFile, true), doc.get(), u"UTF-8", XmlScramble::Fixed);
+  return online && offline;
 }
 
 bool GameConfig::LoadButtonCaptions() {
@@ -216,13 +218,19 @@ void GameConfig::SaveCurrentPadConfig() {
   current.specialDecideType = wide.window[win::SpecialDecideType];
   for (int i = 0; i < kPadActionCount; ++i) current.buttons[i] = wide.keys[kPadActions[i]][0].data;
   for (int b = 0; b < kPadRecordCaptions; ++b) current.captions[b] = wide.captions[0][b];
-  for (const InputPreset& preset : padPresets)
-    if (preset.registrationNumber == wide.environment[kPadPresetType]) {
-      current.presetName = preset.name.substr(0, kPresetNameBytes - 1);
-      break;
-    }
+  // The chosen preset by its registration number; a number no preset has names the default one.
+  if (const int preset = ChosenPreset(padPresets, wide.environment[kPadPresetType]); preset >= 0)
+    current.presetName = padPresets[preset].name.substr(0, kPresetNameBytes - 1);
 
-  if (!HasInstance(padList, current.instance)) padList.push_back(current);
+  // A record read from the pad's file earlier holds what the file said then: the current values
+  // replace it, so the user's latest change is what gets written.
+  bool known = false;
+  for (PadRecord& record : padList)
+    if (record.instance == current.instance) {
+      record = current;
+      known = true;
+    }
+  if (!known) padList.push_back(current);
   for (size_t i = 0; i < padList.size(); ++i)
     if (padList[i].instance == current.instance) SavePadConfig(i);
   padList.clear();

@@ -155,14 +155,20 @@ bool LoadPresetList(PresetDevice device, std::vector<InputPreset>& list) {
   return !list.empty();
 }
 
-// The first preset marked default that has data; -1 when there is none.
-int DefaultPreset(const std::vector<InputPreset>& list) {
+}  // namespace
+
+int FirstDefaultPreset(const std::vector<InputPreset>& list, bool withData) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].isDefault && !list[i].noData) return static_cast<int>(i);
+    if (list[i].isDefault && !(withData && list[i].noData)) return static_cast<int>(i);
   return -1;
 }
 
-}  // namespace
+int ChosenPreset(const std::vector<InputPreset>& list, int32_t registrationNumber) {
+  if (registrationNumber != kNoPresetChosen)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].registrationNumber == registrationNumber) return static_cast<int>(i);
+  return FirstDefaultPreset(list);
+}
 
 bool GameConfig::LoadKeyboardPresets() { return LoadPresetList(PresetDevice::Keyboard, keyboardPresets); }
 bool GameConfig::LoadPadPresets() { return LoadPresetList(PresetDevice::Pad, padPresets); }
@@ -285,7 +291,7 @@ void GameConfig::ApplyMousePreset(size_t position) {
 
 void GameConfig::SetKeyConfigDefaults() {
   ProfileSettings& record = Current();
-  if (const int pad = DefaultPreset(padPresets); pad >= 0) ApplyPadPreset(pad);
+  if (const int pad = FirstDefaultPreset(padPresets); pad >= 0) ApplyPadPreset(pad);
 
   record.window[win::PadNonActive] = 1;
   record.window[win::PadBias] = 50;
@@ -294,15 +300,16 @@ void GameConfig::SetKeyConfigDefaults() {
   record.captions = IdentityCaptionMaps();
   ResetVirtualPadDefaults(record.virtualPad);
 
-  if (const int keyboard = DefaultPreset(keyboardPresets); keyboard >= 0) ApplyKeyboardPreset(keyboard);
+  if (const int keyboard = FirstDefaultPreset(keyboardPresets); keyboard >= 0) ApplyKeyboardPreset(keyboard);
   record.window[win::DirectChatAutoSetting] = 1;
   record.window[win::KeyPriInAppMenu] = 0;
   record.window[win::UseCameraButtonForCursor] = 1;
 
-  if (const int mouse = DefaultPreset(mousePresets); mouse >= 0) ApplyMousePreset(mouse);
+  if (const int mouse = FirstDefaultPreset(mousePresets); mouse >= 0) ApplyMousePreset(mouse);
   record.window[win::MouseCursorDispType] = 1;
 
   record.window = kWindowDefaults;
+  record.windowExtra.clear();
   ResetVirtualPadDefaults(record.virtualPad);
 }
 

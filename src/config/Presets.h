@@ -41,4 +41,12 @@ std::vector<InputPreset> ReadPresets(const XmlNode* document, PresetDevice devic
 // Where a preset file lies: the current directory, "/../boot/bin/" and the stored name.
 std::string PresetFilePath(PresetDevice device);
 
+// The position of the first preset marked default: with data only (the one the defaults apply),
+// or whatever its no-data flag when withData is false. -1 when there is none.
+int FirstDefaultPreset(const std::vector<InputPreset>& list, bool withData = true);
+// The preset a stored choice (KeyboardPresetType, PadPresetType, MousePresetType) names, by
+// registration number: the first preset with that number; for a number no preset has (45, the
+// "no value" mark, among them) the list's default preset. -1 when the list has neither.
+int ChosenPreset(const std::vector<InputPreset>& list, int32_t registrationNumber);
+
 }  // namespace vlm

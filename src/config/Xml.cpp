@@ -126,43 +126,9 @@ XmlNode* NewNode(Arena& arena, XmlNodeKind kind, XmlNode* parent) {
 
 XmlNode* NewNode(XmlNodeKind kind, XmlNode* parent) { return NewNode(ArenaOf(parent), kind, parent); }
 
-// Names and values are mostly short. A copy of a fixed kShortCopy bytes cut to the length takes
-// a few moves where a copy of any other length calls memcpy. It needs kShortCopy bytes readable
-// from the start of the text (readable: where the memory the text lies in ends; null when not
-// known), and strings that hold that many without memory of their own, so it never throws.
-constexpr size_t kShortCopy = 15;
-const bool kShortCopyInline = std::string().capacity() >= kShortCopy;
-
-inline bool CopiesShort(std::string_view text, const char* readable) {
-  return kShortCopyInline && readable && text.size() <= kShortCopy &&
-         readable - text.data() >= static_cast<ptrdiff_t>(kShortCopy);
-}
-
-// Sets a string that owns no memory (one just built empty) to text.
-inline void SetNewString(std::string& s, std::string_view text, const char* readable) {
-  if (CopiesShort(text, readable)) {
-    std::destroy_at(&s);  // built over: nothing to release
-    std::construct_at(&s, text.data(), kShortCopy);
-    s.erase(text.size());
-  } else {
-    s.assign(text);
-  }
-}
-
-inline void SetString(std::optional<std::string>& field, std::string_view text, const char* readable) {
-  if (CopiesShort(text, readable))
-    field.emplace(text.data(), kShortCopy).erase(text.size());
-  else
-    field.emplace(text);
-}
-
-// The value comes by pointer (null: none): an optional view passed by value goes through the
-// stack in pieces and is read back whole, a stall on every attribute the reader makes.
-XmlAttribute* NewAttribute(Arena& arena, XmlNode* element, std::string_view name, const std::string_view* value,
-                           const char* readable = nullptr) {
+// A new attribute appended to element, its name and value still empty (the caller sets them).
+XmlAttribute* NewAttribute(Arena& arena, XmlNode* element) {
   auto* a = new (arena.Allocate(sizeof(XmlAttribute))) XmlAttribute;
-  if (value) SetString(a->value, *value, readable);
-  SetNewString(a->name, name, readable);
   a->document = element->document;
   a->owner = element;
   a->previous = element->lastAttribute;
@@ -393,9 +359,18 @@ enum class Tok {
   Equals, Quoted, Word
 };
 
+// Names and values are mostly short. A copy of a fixed kShortCopy bytes cut to the length takes
+// a few moves where a copy of any other length calls memcpy (about a tenth of the reading time
+// of a small file). It reads up to kShortCopy - 1 bytes past the token, so only the reader does
+// it, on tokens of its own text and within that text's end (past which nothing is read); it needs
+// strings that hold that many bytes without memory of their own, so it never throws.
+constexpr size_t kShortCopy = 15;
+const bool kShortCopyInline = std::string().capacity() >= kShortCopy;
+
 class Reader {
  public:
-  Reader(std::string_view text, Arena& arena) : p_(text.data()), end_(text.data() + text.size()), arena_(arena) {}
+  Reader(std::string_view text, Arena& arena)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), arena_(arena) {}
 
   void Parse(XmlNode* doc) {
     SkipDeclaration();
@@ -509,6 +484,29 @@ class Reader {
     }
   }
 
+  // Whether a token of the text is copied the short way: kShortCopy bytes from its start lie
+  // within the text.
+  bool CopiesShort(std::string_view token) const {
+    return kShortCopyInline && token.size() <= kShortCopy && token.data() >= begin_ &&
+           end_ - token.data() >= static_cast<ptrdiff_t>(kShortCopy);
+  }
+  void Take(std::optional<std::string>& field, std::string_view token) const {
+    if (CopiesShort(token))
+      field.emplace(token.data(), kShortCopy).erase(token.size());
+    else
+      field.emplace(token);
+  }
+  // The same for a string that owns no memory (one just built empty).
+  void TakeNew(std::string& s, std::string_view token) const {
+    if (CopiesShort(token)) {
+      std::destroy_at(&s);  // built over: nothing to release
+      std::construct_at(&s, token.data(), kShortCopy);
+      s.erase(token.size());
+    } else {
+      s.assign(token);
+    }
+  }
+
   // After the "<": the name, the attributes and what closes the start tag. Returns the element
   // (appended to parent), or null when no name follows. wantsContent_ tells whether the
   // element's content list comes next.
@@ -516,7 +514,7 @@ class Reader {
     wantsContent_ = false;
     if (Peek() != Tok::Word) return nullptr;
     XmlNode* e = NewNode(arena_, XmlNodeKind::Element, parent);
-    SetString(e->name, ReadWord(), end_);
+    Take(e->name, ReadWord());
     int count = 0;
     Tok t;  // the token after the attributes read so far
     while ((t = Peek()) == Tok::Word) {
@@ -535,7 +533,9 @@ class Reader {
         }
       }
       if (count < kXmlMaxAttributes) {
-        NewAttribute(arena_, e, name, hasValue ? &value : nullptr, end_);
+        XmlAttribute* a = NewAttribute(arena_, e);
+        if (hasValue) Take(a->value, value);
+        TakeNew(a->name, name);
         ++count;
       }
     }
@@ -552,9 +552,9 @@ class Reader {
       return e;
     }
     if (next == Tok::Word)
-      SetString(e->text, ReadWord(), end_);
+      Take(e->text, ReadWord());
     else if (next == Tok::Quoted)
-      SetString(e->text, ReadQuoted(), end_);
+      Take(e->text, ReadQuoted());
     wantsContent_ = true;
     return e;
   }
@@ -568,6 +568,7 @@ class Reader {
     if (e->name && Same(name, *e->name) && Peek() == Tok::TagClose) ++p_;
   }
 
+  const char* begin_;  // the text read: [begin_, end_)
   const char* p_;
   const char* end_;
   Arena& arena_;
@@ -643,7 +644,10 @@ XmlNode* XmlAppendElement(XmlNode* parent, std::optional<std::string_view> name,
 
 XmlAttribute* XmlAppendAttribute(XmlNode* element, std::string_view name, std::optional<std::string_view> value) {
   if (!element) return nullptr;
-  return NewAttribute(ArenaOf(element), element, name, value ? &*value : nullptr);
+  XmlAttribute* a = NewAttribute(ArenaOf(element), element);
+  a->name.assign(name);
+  if (value) a->value.emplace(*value);
+  return a;
 }
 
 void XmlSetParam(XmlNode* element, std::string_view name, std::string_view value) {

@@ -153,8 +153,9 @@ std::string XmlWriteText(const XmlNode* document, std::u16string_view encoding);
 // The same text as the UTF-8 bytes that go to the file (before scrambling).
 std::string XmlWriteUtf8(const XmlNode* document, std::u16string_view encoding);
 // Saves the document as UTF-8 (no byte-order mark), scrambled as asked, replacing the file
-// atomically. False only without a path or document; a file that cannot be written is not a
-// failure of the call (a missing folder writes nothing; other write failures show an "Error" box).
+// atomically. True when the file was written. False without a path or document, when the file's
+// folder is missing (nothing is written and nothing is shown) and when the write fails (an
+// "Error" box names the file; the old file stays whole).
 bool XmlSaveFile(const std::string& path, const XmlNode* document, std::u16string_view encoding = u"UTF-8",
                  XmlScramble scramble = XmlScramble::None, uint32_t key = 0);
 bool XmlSaveFile(const std::u16string& path, const XmlNode* document, std::u16string_view encoding = u"UTF-8",

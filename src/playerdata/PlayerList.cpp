@@ -92,7 +92,6 @@ bool PlayerListManager::Load() {
   if (path.empty()) return false;
   if (!Sys().files->Exists(path)) Save();
   entries_.clear();
-  dormant_.clear();
 
   XmlDocument doc = XmlLoadFile(path, XmlScramble::Keyed, UserNameKey());
   if (!doc) return false;
@@ -109,23 +108,23 @@ bool PlayerListManager::Load() {
   }
   for (const auto& p : stored->players) {
     const int slot = p.number - 1;
-    if (slot < 0 || slot >= kPlayerSlots || Count() + static_cast<int>(dormant_.size()) >= kPlayerSlots) continue;
+    if (slot < 0 || slot >= kPlayerSlots || Count() >= kPlayerSlots) continue;
     // The launcher never writes two players with one number; a second one would share the first
     // one's folder (and lose it on removal), so only the first is taken.
     if (std::any_of(entries_.begin(), entries_.end(), [&](const PlayerEntry& e) { return e.slot == slot; }))
       continue;
-    if (std::any_of(dormant_.begin(), dormant_.end(), [&](const PlayerEntry& e) { return e.slot == slot; }))
-      continue;
     bool fault = false;
     if (!saveData_.ReadSlot(slot, fault)) {
+      // A damaged header (its warning already shown) keeps the player, listed in file order, so
+      // the user sees it and can delete it; anything else leaves the slot free.
       if (fault) {
-        dormant_.push_back({slot, p.token, p.yahooUser, 0});
+        entries_.push_back({slot, p.token, p.yahooUser, 0, 1});
         slotInUse_[slot] = true;
       }
       continue;
     }
     if (saveData_.Buffer(slot)[savedata::kHideFlagOffset] != 0) continue;
-    entries_.push_back({slot, p.token, p.yahooUser, 0});
+    entries_.push_back({slot, p.token, p.yahooUser, 0, 0});
     slotInUse_[slot] = true;
   }
   return true;
@@ -134,15 +133,13 @@ bool PlayerListManager::Load() {
 bool PlayerListManager::Save() {
   const std::string path = FilePath();
   if (path.empty()) return false;
-  std::vector<PlayerEntry> all = entries_;
-  all.insert(all.end(), dormant_.begin(), dormant_.end());
-  XmlDocument doc = BuildPlayerListDocument(lastSelect_, trialId_, trialToken_, trialCode_, all);
+  XmlDocument doc = BuildPlayerListDocument(lastSelect_, trialId_, trialToken_, trialCode_, entries_);
   if (!doc) return false;
   return XmlSaveFile(path, doc.get(), u"UTF-8", XmlScramble::Keyed, UserNameKey());
 }
 
 bool PlayerListManager::AddPlayer(const std::string& token, uint8_t yahooUser, bool& errorFlag) {
-  if (Count() + static_cast<int>(dormant_.size()) >= kPlayerSlots) return false;
+  if (Count() >= kPlayerSlots) return false;
   int slot = 0;
   while (slot < kPlayerSlots && slotInUse_[slot]) ++slot;
   if (slot == kPlayerSlots) return false;
@@ -162,7 +159,8 @@ std::string PlayerListManager::PlayerToken(int row) const { return ValidRow(row)
 uint8_t PlayerListManager::IsYahooUser(int row) const { return ValidRow(row) ? entries_[row].yahooUser : 0; }
 
 std::u16string PlayerListManager::CharacterName(int row) const {
-  if (!ValidRow(row)) return kNoCharacterName;
+  // A damaged save's buffer holds whatever the read left: no name is taken from it.
+  if (!ValidRow(row) || entries_[row].damagedSave) return kNoCharacterName;
   return saveData_.CharacterName(entries_[row].slot);
 }
 

@@ -22,6 +22,10 @@ struct PlayerEntry {
   std::string token;
   uint8_t yahooUser = 0;
   uint8_t addedNow = 0;  // created by AddPlayer in this run; never stored
+  // Its save data has a damaged header: listed without a character name, kept in the file with
+  // its slot (a repaired save finds its player again, a new registration never deletes it), and
+  // removable like any other player. Never stored.
+  uint8_t damagedSave = 0;
 };
 
 // The file's content as it stands, before any save data is looked at.
@@ -57,7 +61,8 @@ class PlayerListManager {
   PlayerListManager& operator=(const PlayerListManager&) = delete;
 
   // Reads the file (writing the current list first when there is none). True when Valmora and
-  // PlayerList were found. Players whose save data cannot be read or is hidden are left out.
+  // PlayerList were found. Players whose save data is missing, short, read-only or hidden are left
+  // out; one whose save data has a damaged header is listed (damagedSave) after its warning.
   bool Load();
   // Rewrites the whole file. True when the document could be built; a write failure is not
   // reported here.
@@ -67,6 +72,7 @@ class PlayerListManager {
   // damaged header.
   bool AddPlayer(const std::string& token, uint8_t yahooUser, bool& errorFlag);
 
+  // The registered players, those with a damaged save included: the rows of the panel.
   int Count() const { return static_cast<int>(entries_.size()); }
   int Slot(int row) const;                  // -1 outside the entries
   std::string PlayerToken(int row) const;   // empty outside the entries
@@ -101,11 +107,7 @@ class PlayerListManager {
  private:
   bool ValidRow(int row) const { return row >= 0 && row < Count(); }
 
-  std::vector<PlayerEntry> entries_;
-  // Registrations whose save data has a damaged header: not listed, but kept in the file and
-  // their slot kept, so a repaired save finds its player again and a new registration never
-  // deletes it.
-  std::vector<PlayerEntry> dormant_;
+  std::vector<PlayerEntry> entries_;  // in file order, new players at the end
   std::array<bool, SaveDataManager::kSlotCount> slotInUse_{};
   std::string folder_;
   SaveDataManager saveData_;

@@ -130,24 +130,37 @@ TEST_F(ConfigFixture, ReadingKnownVersionTakesVocabularyWordsOneByOne) {
   EXPECT_EQ(config.Env(kVSync), Size1920x1080);
   EXPECT_EQ(config.Env(kFrameRate), Fps60);
   EXPECT_EQ(config.Env(kKeyboardPresetType), 2);
-  EXPECT_EQ(config.Env(kPadPresetType), PadPresetDefault);
+  EXPECT_EQ(config.Env(kPadPresetType), kNoPresetChosen);
   EXPECT_EQ(config.Env(kScreenSize), Size1280x720);  // absent: kept
 }
 
 TEST_F(ConfigFixture, UnknownVersionKeepsOnlyThePresetChoicesWithinTheLists) {
-  config.keyboardPresets = {{"K0", 0}, {"K1", 1}, {"K2", 2}};
-  config.padPresets = {{"P0", 0}, {"P1", 1}};
-  config.Env(kScreenMode) = FullScreen;
-  config.Env(kKeyboardPresetType) = 7;  // beyond the list: the last preset
-  config.Env(kPadPresetType) = 1;
-  config.Env(kMousePresetType) = 5;  // no mouse list loaded: kept as it was
-  display.Monitor(1920, 1080);        // the upgrade that follows keeps the default window
-  WriteEnv(-1, EnvXml({{"VersionNum", "9.9.9"}, {"ScreenMode", "NonFrameWindow"}, {"KeyboardPresetType", "K0"}}));
-  ASSERT_TRUE(config.LoadEnvironmentOption());
-  EXPECT_EQ(config.Env(kScreenMode), NormalWindow);  // default, not the file's value
-  EXPECT_EQ(config.Env(kKeyboardPresetType), 2);
-  EXPECT_EQ(config.Env(kPadPresetType), 1);
-  EXPECT_EQ(config.Env(kMousePresetType), 5);
+  // Registration numbers that are not list positions; K3 is the keyboard default, the pad list
+  // has none and no mouse list is loaded.
+  config.keyboardPresets = {{"K10", 10}, {"K3", 3}, {"K7", 7}};
+  config.keyboardPresets[1].isDefault = true;
+  config.padPresets = {{"P4", 4}, {"P1", 1}};
+  display.Monitor(1920, 1080);  // the upgrade that follows keeps the default window
+  const struct {
+    int32_t keyboard, pad, mouse;
+    int32_t wantKeyboard, wantPad, wantMouse;
+  } cases[] = {
+      {7, 4, 5, 7, 4, 5},                       // numbers the lists have stay, whatever their position
+      {9, 9, 9, 3, 9, 9},                       // a number no preset has: the default preset, if any
+      {kNoPresetChosen, 1, kNoPresetChosen, 3, 1, kNoPresetChosen},
+  };
+  for (const auto& c : cases) {
+    config.Env(kScreenMode) = FullScreen;
+    config.Env(kKeyboardPresetType) = c.keyboard;
+    config.Env(kPadPresetType) = c.pad;
+    config.Env(kMousePresetType) = c.mouse;
+    WriteEnv(-1, EnvXml({{"VersionNum", "9.9.9"}, {"ScreenMode", "NonFrameWindow"}, {"KeyboardPresetType", "K10"}}));
+    ASSERT_TRUE(config.LoadEnvironmentOption());
+    EXPECT_EQ(config.Env(kScreenMode), NormalWindow) << c.keyboard;  // default, not the file's value
+    EXPECT_EQ(config.Env(kKeyboardPresetType), c.wantKeyboard) << c.keyboard;
+    EXPECT_EQ(config.Env(kPadPresetType), c.wantPad) << c.pad;
+    EXPECT_EQ(config.Env(kMousePresetType), c.wantMouse) << c.mouse;
+  }
 
   // No VersionNum at all counts as unknown too.
   config.Env(kScreenMode) = FullScreen;
@@ -168,19 +181,40 @@ TEST_F(ConfigFixture, MissingOrForeignFileLeavesTheRecord) {
   EXPECT_EQ(config.Current().environment, before);
 }
 
-TEST_F(ConfigFixture, PresetNamesAreWrittenFromTheLists) {
+TEST_F(ConfigFixture, PresetNamesAreWrittenByRegistrationNumber) {
+  // The numbers are not the positions: the preset is found by its number, never by position.
   config.SetEnvironmentDefaults();
-  config.padPresets = {{"PadA", 0}, {"PadB", 1}};
+  config.keyboardPresets = {{"KeyA", 10}, {"KeyB", 3}};
+  config.keyboardPresets[0].isDefault = true;
+  config.padPresets = {{"PadA", 1}, {"PadB", 0}};
+  const struct {
+    int32_t keyboard, pad, mouse;
+    const char *keyboardName, *padName, *mouseName;
+  } cases[] = {
+      {3, 1, 0, "KeyB", "PadA", "MousePresetDefault"},
+      // No preset has the number: the list's default preset; none in the pad list, no mouse list
+      // at all: the device's own word, never a vocabulary word at that position.
+      {1, 9, 9, "KeyA", "PadPresetDefault", "MousePresetDefault"},
+      {kNoPresetChosen, kNoPresetChosen, kNoPresetChosen, "KeyA", "PadPresetDefault", "MousePresetDefault"},
+  };
+  for (const auto& c : cases) {
+    config.Env(kKeyboardPresetType) = c.keyboard;
+    config.Env(kPadPresetType) = c.pad;
+    config.Env(kMousePresetType) = c.mouse;
+    config.SaveEnvironmentOption();
+    const std::string text = ReadEnv(-1);
+    for (const auto& [key, name] : {std::pair{"KeyboardPresetType", c.keyboardName}, std::pair{"PadPresetType", c.padName},
+                                    std::pair{"MousePresetType", c.mouseName}})
+      EXPECT_NE(text.find(std::string("\"") + key + "\" value=\"" + name + "\""), std::string::npos)
+          << key << " " << c.keyboard << " " << c.pad << " " << c.mouse;
+  }
+  // ... and read back to the numbers.
+  config.Env(kKeyboardPresetType) = 3;
   config.Env(kPadPresetType) = 1;
-  config.Env(kMousePresetType) = 9;  // outside the (empty) list: its own word
   config.SaveEnvironmentOption();
-  const std::string text = ReadEnv(-1);
-  EXPECT_NE(text.find("\"PadPresetType\" value=\"PadB\""), std::string::npos);
-  EXPECT_NE(text.find("\"MousePresetType\" value=\"1024X768\""), std::string::npos);
-  EXPECT_NE(text.find("\"KeyboardPresetType\" value=\"KeyPresetDefault\""), std::string::npos);
-  // ... and read back to the same numbers.
-  config.Env(kPadPresetType) = 0;
+  config.Env(kKeyboardPresetType) = config.Env(kPadPresetType) = kNoPresetChosen;
   ASSERT_TRUE(config.LoadEnvironmentOption());
+  EXPECT_EQ(config.Env(kKeyboardPresetType), 3);
   EXPECT_EQ(config.Env(kPadPresetType), 1);
 }
 

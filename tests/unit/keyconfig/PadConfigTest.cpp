@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "KeyConfigFixture.h"
 #include "config/PadConfig.h"
 
@@ -137,6 +139,95 @@ TEST_F(PadFixture, CurrentPadFileIsNamedAfterItsGuid) {
   EXPECT_EQ(r.buttons[0], -1);
   EXPECT_EQ(r.captions[15], 2);
   EXPECT_EQ(r.presetName, "TypeB");
+}
+
+TEST_F(PadFixture, CaptionSaveReportsAFailedWrite) {
+  ASSERT_TRUE(config.SaveButtonCaptions());
+  // A folder where the offline copy goes: that write fails, the online copy is still written.
+  for (const bool offline : {true, false}) {
+    Sys().files->Remove(CaptionPath(-1, offline));
+    EnsureFolder(CaptionPath(-1, offline) + "/");
+    config.Current().captions[0][1] = offline ? 9 : 8;
+    EXPECT_FALSE(config.SaveButtonCaptions()) << offline;
+    EXPECT_NE(ReadScrambled(CaptionPath(-1, !offline)).find("<param name=\"Number\" value=\"" +
+                                                            std::string(offline ? "9" : "8") + "\"/>"),
+              std::string::npos)
+        << offline;
+    std::filesystem::remove(CaptionPath(-1, offline));
+  }
+  EXPECT_TRUE(config.SaveButtonCaptions());
+}
+
+TEST_F(PadFixture, CurrentPadReplacesItsStaleRecordAndNamesItsPresetByNumber) {
+  SetCurrentPad();
+  ProfileSettings& wide = config.records[kLauncherWideRecord];
+  // The pad's file as an earlier run wrote it, read into the pad list.
+  wide.window[win::PadBias] = 20;
+  wide.keys[act::CONVENIENCE][0].data = 3;
+  config.padPresets = {InputPreset{"TypeA", 5}, InputPreset{"TypeB", 0}};
+  config.padPresets[1].isDefault = true;
+  wide.environment[kPadPresetType] = 5;
+  config.SaveCurrentPadConfig();
+  ASSERT_TRUE(config.LoadPadConfigs());
+  ASSERT_EQ(config.padList.size(), 1u);
+
+  // The user changes the pad's settings; the record in the list is now stale.
+  wide.window[win::PadBias] = 80;
+  wide.keys[act::CONVENIENCE][0].data = 6;
+  wide.environment[kPadPresetType] = 9;  // no preset has it: the default preset's name
+  config.SaveCurrentPadConfig();
+  EXPECT_TRUE(config.padList.empty());
+  ASSERT_TRUE(config.LoadPadConfigs());
+  ASSERT_EQ(config.padList.size(), 1u);
+  EXPECT_EQ(config.padList[0].padBias, 80);
+  EXPECT_EQ(config.padList[0].buttons[PadActionIndex(act::CONVENIENCE)], 6);
+  EXPECT_EQ(config.padList[0].presetName, "TypeB");
+}
+
+TEST_F(PadFixture, FieldsAFileLacksComeFromTheFileReadBefore) {
+  // Files are read in name order; the second lacks most fields.
+  WriteScrambled(PadConfDir() + "{1}", std::string(kDecl) +
+                                           "<Valmora><PAD_CONFIG><PAD_INFO>"
+                                           "<param name=\"PadGUIDInstance1\" value=\"1\"/>"
+                                           "<param name=\"PadGUIDInstance5\" value=\"55\"/>"
+                                           "<param name=\"SpecialDecideType\" value=\"2\"/>"
+                                           "<param name=\"PadNonActive\" value=\"0\"/>"
+                                           "<param name=\"PadBias\" value=\"70\"/>"
+                                           "<param name=\"ButtonCaptionType\" value=\"3\"/>"
+                                           "<param name=\"PadPresetType\" value=\"TypeB\"/>"
+                                           "</PAD_INFO><ACTION>"
+                                           "<param name=\"CONVENIENCE\" value=\"4\"/>"
+                                           "<param name=\"MOVE_RIGHT\" value=\"9\"/>"
+                                           "</ACTION><PadButtonCaption>"
+                                           "<param name=\"Button0\" value=\"7\"/>"
+                                           "<param name=\"Button15\" value=\"12\"/>"
+                                           "</PadButtonCaption></PAD_CONFIG></Valmora>");
+  WriteScrambled(PadConfDir() + "{2}", std::string(kDecl) +
+                                           "<Valmora><PAD_CONFIG><PAD_INFO>"
+                                           "<param name=\"PadGUIDInstance1\" value=\"2\"/>"
+                                           "<param name=\"PadBias\" value=\"30\"/>"
+                                           "</PAD_INFO><ACTION>"
+                                           "<param name=\"MOVE_RIGHT\" value=\"1\"/>"
+                                           "</ACTION></PAD_CONFIG></Valmora>");
+  ASSERT_TRUE(config.LoadPadConfigs());
+  ASSERT_EQ(config.padList.size(), 2u);
+  const PadRecord& first = config.padList[0];
+  const PadRecord& second = config.padList[1];
+  EXPECT_EQ(second.instance, (PadInstance{2, 0, 0, 0, 55}));
+  EXPECT_EQ(second.padBias, 30);
+  EXPECT_EQ(second.specialDecideType, 2);
+  EXPECT_EQ(second.padNonActive, 0);
+  EXPECT_EQ(second.buttonCaptionType, 3);
+  EXPECT_EQ(second.presetName, "TypeB");
+  EXPECT_EQ(second.buttons[PadActionIndex(act::CONVENIENCE)], 4);
+  EXPECT_EQ(second.buttons[PadActionIndex(act::MOVE_RIGHT)], 1);
+  EXPECT_EQ(second.captions[0], 7);
+  EXPECT_EQ(second.captions[15], 12);
+  // The first record is as its own file says, the rest zero.
+  EXPECT_EQ(first.instance, (PadInstance{1, 0, 0, 0, 55}));
+  EXPECT_EQ(first.buttons[PadActionIndex(act::MOVE_RIGHT)], 9);
+  EXPECT_EQ(first.buttons[PadActionIndex(act::CANCEL)], 0);
+  EXPECT_EQ(first.captions[1], 0);
 }
 
 TEST_F(PadFixture, FirstOfDuplicatePadFilesWins) {

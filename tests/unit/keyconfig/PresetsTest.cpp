@@ -234,7 +234,7 @@ TEST_F(KeyConfigFixture, FirstDefaultWithDataIsApplied) {
   EXPECT_EQ(config.Env(kPadPresetType), 6);
   EXPECT_EQ(Keys()[act::JUMP][0], (KeySlot{1, 0, 0, 2}));
   EXPECT_EQ(Keys()[act::MOVE_FORWARD][1].data, 17);  // no keyboard presets: the table stays
-  EXPECT_EQ(config.Env(kKeyboardPresetType), vocab::KeyPresetDefault);
+  EXPECT_EQ(config.Env(kKeyboardPresetType), kNoPresetChosen);
 }
 
 }  // namespace

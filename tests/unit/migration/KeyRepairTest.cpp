@@ -210,5 +210,81 @@ TEST_F(KeyRepairFixture, CameraResetRepairEndsOnTheDefaultPresetAfterFourPasses)
   EXPECT_EQ(Keys(), before);
 }
 
+// Files of KeyConfig version 49 and older: after the default preset, decide and cancel get their
+// default keys back (steps b and c), exchanging slots with whoever holds those keys.
+TEST_F(KeyRepairFixture, OldKeyBlocksGiveDecideAndCancelTheirDefaultKeysBack) {
+  constexpr int kMapEnter = 28, kEmoteBack = 14, kKeypadEnter = 156;
+  struct Case {
+    const char* what;
+    std::vector<int> mapIgnore;  // MAP's own ignore list
+    int wantMap3, wantEmote4;
+  } cases[] = {
+      // Both exchanges happen: MAP and EMOTE get the key decide and cancel had before.
+      {"both reassigned", {}, kKeypadEnter, kKeypadEnter},
+      // MAP may not take keypad Enter: decide is refused, and cancel is then left alone too.
+      {"decide refused, cancel skipped", {kKeypadEnter}, kMapEnter, kEmoteBack},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    // The default preset puts keypad Enter on CONVENIENCE_ENTER, whose common list holds decide
+    // and cancel: after the preset their slot 1 differs from their own Key1 (28 and 14).
+    config.keyboardPresets[0].body[KeyboardActionIndex(act::CONVENIENCE_ENTER) * kKeyboardPresetFields] = kKeypadEnter;
+    config.inputLists.keyboardCommon[KeyboardActionIndex(act::CONVENIENCE_ENTER)] = {act::CONVENIENCE, act::CANCEL};
+    config.inputLists.keyboardIgnore[KeyboardActionIndex(act::MAP)] = c.mapIgnore;
+    // Enter and Backspace held further back by other actions (slots the closing presets leave).
+    Put(act::MAP, 3, kMapEnter);
+    Put(act::EMOTE, 4, kEmoteBack);
+    config.MigrateKeyConfig(49);
+    EXPECT_EQ(Slot(act::MAP, 3).data, c.wantMap3) << c.what;
+    EXPECT_EQ(Slot(act::EMOTE, 4).data, c.wantEmote4) << c.what;
+    EXPECT_EQ(config.Env(kKeyboardPresetType), 0) << c.what;
+  }
+}
+
+TEST_F(KeyRepairFixture, OldKeyBlocksFallBackToTheDefaultPresetWithDataWhenDecideIsRefused) {
+  // The first default preset has no data (so it applies nothing), but names decide's key 28; the
+  // reader leaves such a body zero, here it tells the two default presets apart. The first
+  // default preset with data is "Std".
+  InputPreset custom = KeyboardPreset("Custom", 7, true, false, {{act::CONVENIENCE, {28, 0, 0, 0}}});
+  custom.noData = true;
+  config.keyboardPresets = {custom, KeyboardPreset("Std", 3, true, false, {{act::CONVENIENCE, {40, 0, 0, 0}}})};
+  config.Env(kKeyboardPresetType) = 7;  // the user's choice: the custom preset
+  config.inputLists.keyboardIgnore[KeyboardActionIndex(act::MAP)] = {57};
+  Put(act::CONVENIENCE, 1, 57);  // differs from 28, which MAP holds and may not swap for 57
+  Put(act::MAP, 3, 28);
+  config.MigrateKeyConfig(49);
+  EXPECT_EQ(Slot(act::CONVENIENCE, 1).data, 40);
+  EXPECT_EQ(config.Env(kKeyboardPresetType), 3);
+  EXPECT_EQ(Slot(act::MAP, 3).data, 28);
+}
+
+TEST_F(KeyRepairFixture, OldKeyBlocksApplyTheChosenPresetsByRegistrationNumber) {
+  auto pad = [](const char* name, int number, bool isDefault, int decide) {
+    InputPreset p;
+    p.name = name;
+    p.registrationNumber = number;
+    p.isDefault = isDefault;
+    p.body.assign(kPadActionCount, 0);
+    p.body[PadActionIndex(act::CONVENIENCE)] = decide;
+    return p;
+  };
+  const struct {
+    int32_t chosen;
+    int wantDecide;
+    int32_t wantNumber;
+  } cases[] = {
+      {7, 12, 7},  // PadY by its number (it stands at position 1)
+      {1, 11, 4},  // no preset has number 1 (though there is a position 1): the default preset
+  };
+  for (const auto& c : cases) {
+    Reset();
+    config.padPresets = {pad("PadX", 4, true, 11), pad("PadY", 7, false, 12)};
+    config.Env(kPadPresetType) = c.chosen;
+    config.MigrateKeyConfig(51);
+    EXPECT_EQ(Slot(act::CONVENIENCE, 0).data, c.wantDecide) << c.chosen;
+    EXPECT_EQ(config.Env(kPadPresetType), c.wantNumber) << c.chosen;
+  }
+}
+
 }  // namespace
 }  // namespace vlm

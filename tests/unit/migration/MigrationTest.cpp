@@ -219,16 +219,50 @@ TEST_F(KeyMigration, OldWindowSettingsAreConverted) {
 }
 
 TEST_F(KeyMigration, CurrentOrForeignWindowVersionsAreNotWritten) {
-  // 16: as read. Below 6 or above 16: the defaults in memory, the file left for the game.
+  // 16 and a newer game's 17: as read. Below 6: the defaults in memory. The file is left alone.
   for (const int version : {16, 5, 17}) {
     SetUp();
     const std::string text = KeyXml(55, {}, {{"Version", version}, {"BGMLevel", 2}, {"UseCameraButtonForCursor", 1}});
     Load(text);
-    EXPECT_EQ(Window()[win::BGMLevel], version == 16 ? 2 : 9) << version;
-    EXPECT_EQ(Window()[win::Version], 16) << version;
+    EXPECT_EQ(Window()[win::BGMLevel], version == 5 ? 9 : 2) << version;
+    EXPECT_EQ(Window()[win::Version], version == 5 ? 16 : version) << version;
     EXPECT_EQ(config.changeFlags, 0u) << version;
     EXPECT_EQ(Saved(), text) << version;
   }
+}
+
+TEST_F(KeyMigration, NewerWindowSettingsAreWrittenBackWithTheirVersionAndUnknownParams) {
+  // A newer game's block: its values, its version and the params it added survive a save.
+  Load(KeyXml(55, {},
+              {{"Version", 18}, {"BGMLevel", 3}, {"NewFeature", 7}, {"UseCameraButtonForCursor", 1}, {"Later", -2}}));
+  EXPECT_EQ(Window()[win::Version], 18);
+  EXPECT_EQ(Window()[win::BGMLevel], 3);
+  ASSERT_TRUE(config.SaveKeyConfig());
+  for (const bool offline : {false, true}) {
+    const std::string text = ReadScrambled(Conf(-1, kKeyConfigFile, offline));
+    const size_t block = text.find("\t<WindowsConfig>\n\t\t<param name=\"Version\" value=\"18\"/>\n");
+    ASSERT_NE(block, std::string::npos) << offline;
+    EXPECT_NE(text.find("\t\t<param name=\"BGMLevel\" value=\"3\"/>\n", block), std::string::npos) << offline;
+    // After the known params, in file order.
+    EXPECT_NE(text.find("\t\t<param name=\"UseCameraButtonForCursor\" value=\"1\"/>\n"
+                        "\t\t<param name=\"NewFeature\" value=\"7\"/>\n"
+                        "\t\t<param name=\"Later\" value=\"-2\"/>\n\t</WindowsConfig>",
+                        block),
+              std::string::npos)
+        << offline;
+  }
+  // Read back, the same record again.
+  const ProfileSettings before = config.Current();
+  config.Current().windowExtra.clear();
+  Load(ReadScrambled(Conf(-1, kKeyConfigFile)));
+  EXPECT_EQ(config.Current().window, before.window);
+  EXPECT_EQ(config.Current().windowExtra, before.windowExtra);
+
+  // The defaults take the block back to the launcher's own version, without the extra params.
+  config.SetKeyConfigDefaults();
+  ASSERT_TRUE(config.SaveKeyConfig());
+  EXPECT_EQ(Saved().find("NewFeature"), std::string::npos);
+  EXPECT_NE(Saved().find("<WindowsConfig>\n\t\t<param name=\"Version\" value=\"16\"/>"), std::string::npos);
 }
 
 TEST_F(KeyMigration, SoftKeyboardAndShieldSetPadButtonsComeFromTheirNeighbours) {

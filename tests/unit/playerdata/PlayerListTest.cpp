@@ -95,24 +95,27 @@ TEST_F(PlayerListTest, LoadTakesOnlyPlayersWithReadableVisibleSaveData) {
                  "\t\t<Player Number=\"7\" Token=\"seven\" YahooUser=\"1\"/>\n"));
   ASSERT_TRUE(list.Load());
   EXPECT_EQ(list.LastSelect(), 2);
-  ASSERT_EQ(list.Count(), 3);
+  ASSERT_EQ(list.Count(), 4);
   EXPECT_EQ(list.Slot(0), 2);
   EXPECT_EQ(list.PlayerToken(0), "three");
   EXPECT_EQ(list.IsYahooUser(0), 0);  // "2" is not a Yahoo! user
-  EXPECT_EQ(list.Slot(1), 0);
-  EXPECT_EQ(list.PlayerToken(1), "");
-  EXPECT_EQ(list.IsYahooUser(1), 1);
-  EXPECT_EQ(list.Slot(2), 6);
-  EXPECT_EQ(list.PlayerToken(2), "seven");
+  // The damaged save's player is listed in file order, without a character name.
+  EXPECT_EQ(list.Slot(1), 5);
+  EXPECT_EQ(list.PlayerToken(1), "broken");
+  EXPECT_EQ(list.CharacterName(1), u"キャラ未作成");
+  EXPECT_EQ(list.Slot(2), 0);
+  EXPECT_EQ(list.PlayerToken(2), "");
+  EXPECT_EQ(list.IsYahooUser(2), 1);
+  EXPECT_EQ(list.Slot(3), 6);
+  EXPECT_EQ(list.PlayerToken(3), "seven");
   EXPECT_FALSE(list.AddedNow(0));
-  // The damaged save's slot stays taken (its registration is kept, not listed).
   for (int slot = 0; slot < 10; ++slot)
     EXPECT_EQ(list.SlotInUse(slot), slot == 0 || slot == 2 || slot == 5 || slot == 6) << slot;
   // Only the damaged header spoke up.
   ASSERT_EQ(fake.boxes.shown.size(), 1u);
   EXPECT_EQ(fake.boxes.shown[0].icon, BoxIcon::Warning);
   // Rows outside the list.
-  EXPECT_EQ(list.Slot(3), -1);
+  EXPECT_EQ(list.Slot(4), -1);
   EXPECT_EQ(list.Slot(-1), -1);
   EXPECT_EQ(list.PlayerToken(5), "");
   EXPECT_EQ(list.IsYahooUser(5), 0);
@@ -128,11 +131,11 @@ TEST_F(PlayerListTest, ADamagedSaveKeepsItsRegistrationUntilItIsRepaired) {
                  "\t\t<Player Number=\"1\" Token=\"a\" YahooUser=\"0\"/>\n"
                  "\t\t<Player Number=\"2\" Token=\"b\" YahooUser=\"1\"/>\n"));
   ASSERT_TRUE(list.Load());
-  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Count(), 2);
   // A new registration takes another slot and leaves the damaged save alone.
   bool error = false;
   ASSERT_TRUE(list.AddPlayer("new", 0, error));
-  EXPECT_EQ(list.Slot(1), 2);
+  EXPECT_EQ(list.Slot(2), 2);
   EXPECT_TRUE(Sys().files->Exists(dir.File(SlotDir(1) + "save/bin/system.bin")));
   ASSERT_TRUE(list.Save());
   EXPECT_NE(ReadList().find("<Player Number=\"2\" Token=\"b\" YahooUser=\"1\"/>"), std::string::npos);

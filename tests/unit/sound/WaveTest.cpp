@@ -62,8 +62,9 @@ TEST(ReadWave, WithoutUsableSamplerChunkTheLoopIsZero) {
       // A sampler header without a loop record: the next chunk's bytes are not taken as a loop.
       Riff({Chunk("fmt ", PcmFormat()), Chunk("data", kSamples), Chunk("smpl", SamplerBody(0, 0, 0).substr(0, 36)),
             Chunk("JUNK", std::string(24, '\x7f'))}),
-      // Cut off inside the loop record.
-      Riff({Chunk("fmt ", PcmFormat()), Chunk("data", kSamples)}) + Chunk("smpl", SamplerBody(9, 9, 9)).substr(0, 50),
+      // The file ends inside the loop record while the RIFF and the sampler chunk declare it whole.
+      Riff({Chunk("fmt ", PcmFormat()), Chunk("data", kSamples), Chunk("smpl", SamplerBody(9, 9, 9))})
+          .substr(0, 12 + 8 + 16 + 8 + kSamples.size() + 8 + 50),
   };
   for (const auto& file : files) {
     const auto w = Read(file);

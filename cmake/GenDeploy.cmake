@@ -1,5 +1,64 @@
 # Turns deploy/<name>.ini into a header of string constants: key "LoginHost" becomes
 # vlm::deploy::kLoginHost. Run as: cmake -DIN=... -DOUT=... -P GenDeploy.cmake
+#
+# Included by the configure step (not in script mode) it only defines
+# vlm_refuse_test_deployment(FILE LOCAL_FILE), which a production build calls: the local test
+# service's values and the placeholders of deploy/production.ini never reach a release.
+
+# The keys and values of a deployment file: sets <prefix>_KEYS and <prefix>_<key>.
+function(vlm_read_deployment file prefix)
+  file(STRINGS "${file}" lines ENCODING UTF-8)
+  set(keys "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^[;#\\[]" OR line STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "^([A-Za-z0-9_]+)=(.*)$")
+      list(APPEND keys "${CMAKE_MATCH_1}")
+      set(${prefix}_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+    endif()
+  endforeach()
+  set(${prefix}_KEYS "${keys}" PARENT_SCOPE)
+endfunction()
+
+function(vlm_refuse_test_deployment file local_file)
+  vlm_read_deployment("${file}" D)
+  vlm_read_deployment("${local_file}" L)
+  set(problems "")
+  set(hosts LoginHost ApiHost PortalHost OfficialHost SupportHost ShortLinkHost)
+  set(program StartupTokenKey StartupTokenFixed DeviceIdSalt SessionIdCoderTag SessionIdCoderSalt TokenCipherKeyPattern)
+  foreach(key IN LISTS hosts program ITEMS ServicePort)
+    if("${D_${key}}" STREQUAL "")
+      list(APPEND problems "${key} is missing")
+    elseif("${D_${key}}" MATCHES "[Cc][Hh][Aa][Nn][Gg][Ee]")
+      list(APPEND problems "${key} is a placeholder (${D_${key}})")
+    endif()
+  endforeach()
+  foreach(key IN LISTS hosts)
+    string(TOLOWER "${D_${key}}" host)
+    if(host STREQUAL "localhost" OR host MATCHES "\\.localhost$" OR host MATCHES "^127\\." OR host STREQUAL "::1"
+       OR host STREQUAL "[::1]" OR host MATCHES "(^|\\.)(invalid|example|test)$"
+       OR host MATCHES "(^|\\.)example\\.(com|net|org)$")
+      list(APPEND problems "${key} is a test or placeholder host (${host})")
+    endif()
+  endforeach()
+  foreach(key IN LISTS program)
+    if(NOT "${D_${key}}" STREQUAL "" AND "${D_${key}}" STREQUAL "${L_${key}}")
+      list(APPEND problems "${key} is the local test service's value")
+    endif()
+  endforeach()
+  if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "Production build: the deployment values of ${file} are refused:\n  ${text}\n"
+            "Give the release machine's file with -DVLM_DEPLOY_FILE=<file>.")
+  endif()
+endfunction()
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
+
 file(STRINGS "${IN}" lines ENCODING UTF-8)
 set(body "")
 foreach(line IN LISTS lines)

@@ -4,8 +4,20 @@
 set(VLM_GEN_DIR ${PROJECT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${VLM_GEN_DIR})
 set(VLM_DEPLOY_INI ${PROJECT_SOURCE_DIR}/deploy/${VLM_DEPLOYMENT}.ini)
+# A deployment file kept outside the repository (the release machine's) takes the place of
+# deploy/<name>.ini.
+set(VLM_DEPLOY_FILE "" CACHE FILEPATH "deployment values from this file instead of deploy/<VLM_DEPLOYMENT>.ini")
+if(VLM_DEPLOY_FILE)
+  set(VLM_DEPLOY_INI ${VLM_DEPLOY_FILE})
+endif()
 if(NOT EXISTS ${VLM_DEPLOY_INI})
   message(FATAL_ERROR "no deployment file ${VLM_DEPLOY_INI}")
+endif()
+# A production build refuses the local test values and the placeholders at configure time.
+option(VLM_PRODUCTION "a release build: refuse test deployment values, no test commands in vlmtool" OFF)
+if(VLM_PRODUCTION)
+  include(${PROJECT_SOURCE_DIR}/cmake/GenDeploy.cmake)
+  vlm_refuse_test_deployment(${VLM_DEPLOY_INI} ${PROJECT_SOURCE_DIR}/deploy/local.ini)
 endif()
 add_custom_command(
   OUTPUT ${VLM_GEN_DIR}/vlm_deploy.h

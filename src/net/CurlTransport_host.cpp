@@ -11,6 +11,11 @@ namespace {
 struct Received {
   bool haveLength = false;
   uint64_t length = 0;
+  long code = 0;               // HTTP status of the reply
+  bool headersDone = false;    // the blank line after the reply headers has arrived
+  bool refused = false;        // the reply was refused at its headers (length, cap, redirect)
+  size_t cap = 0;
+  RequestProgress* progress = nullptr;
   std::string body;
 };
 
@@ -31,6 +36,19 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (StartsWithNoCase(line, "HTTP/")) {  // a new response (after a 100 Continue) starts afresh
     r->haveLength = false;
     r->length = 0;
+    r->code = 0;
+    size_t i = line.find(' ');
+    for (i = i == std::string_view::npos ? line.size() : i + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+      r->code = r->code * 10 + (line[i] - '0');
+  } else if (line == "\r\n" || line == "\n") {
+    if (r->code == 100) return size * count;  // an interim reply; the real one follows
+    r->headersDone = true;
+    if (r->progress) r->progress->HeadersIn();
+    // Refused here, before any of the body is read: no usable length, over the cap, a redirect.
+    if (!r->haveLength || r->length == 0 || r->length > r->cap || (r->code >= 300 && r->code < 400)) {
+      r->refused = true;
+      return 0;
+    }
   } else if (StartsWithNoCase(line, "content-length:")) {
     size_t i = 15;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -83,7 +101,17 @@ class CurlSession final : public HttpSession {
     // WinINet sends no "Expect: 100-continue"; neither do we.
     headers = curl_slist_append(headers, "Expect:");
     Received rec;
+    rec.cap = ex.maxBody;
+    rec.progress = ex.progress;
+    if (ex.progress) ex.progress->Begin();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // The limits: the step time-outs for the connection and for a reply that stops (less than a
+    // byte in a step's time), the time limit for the whole request. Redirects are not followed.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(kRequestStepTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long((kRequestStepTimeoutMs + 999) / 1000));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(ex.timeLimitMs));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent_.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -106,10 +134,12 @@ class CurlSession final : public HttpSession {
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    if (rc != CURLE_OK) {
-      out.status = kHttpSendFailed;
-    } else if (!rec.haveLength || rec.length == 0) {
+    if (rec.refused || (rc != CURLE_OK && rec.headersDone)) {
       out.status = kHttpNoBody;
+    } else if (rc != CURLE_OK) {
+      out.status = kHttpSendFailed;
+    } else if (!rec.headersDone || !rec.haveLength || rec.length == 0 || rec.body.size() < rec.length) {
+      out.status = kHttpNoBody;  // no length, or the connection ended before the announced length
     } else {
       out.contentLength = rec.length;
       out.body = std::move(rec.body);

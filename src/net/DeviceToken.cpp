@@ -51,9 +51,25 @@ bool TakeString(const nlohmann::json& obj, const char* name, std::string& out) {
 
 }  // namespace
 
-void BuildDeviceRequest(std::string& headers, std::string& body, int mode, const LoginParams& params) {
+bool IsPlainHeaderValue(std::string_view value) {
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+bool BuildDeviceRequest(std::string& headers, std::string& body, int mode, const LoginParams& params) {
   headers = "Content-Type: application/x-www-form-urlencoded \r\n";
   body.clear();
+  if (mode == 4 || mode == 5) {
+    const std::string& first = mode == 4 ? params.sessid : params.deviceid;
+    const std::string& second = mode == 4 ? params.deviceid : params.easyplayid;
+    if (!IsPlainHeaderValue(first) || !IsPlainHeaderValue(second)) {
+      body.clear();
+      return false;
+    }
+  }
   if (mode == 4) {
     AddHeader(headers, "x-cis-sessid", params.sessid);
     AddHeader(headers, "x-cis-device-id", params.deviceid);
@@ -63,6 +79,7 @@ void BuildDeviceRequest(std::string& headers, std::string& body, int mode, const
     AddHeader(headers, "x-cis-device-token", params.easyplayid);
     body = "client_id=vlm_win";
   }
+  return true;
 }
 
 int ReadDeviceReply(std::string_view utf8Reply, std::string& deviceToken, std::string& sessionId) {
@@ -87,7 +104,15 @@ int DeviceTokenChecker::Request(int kind, std::string& deviceToken, std::string&
   ex.path = kind == 1 ? u"oauth/api/device/create/token" : u"oauth/api/device/auth";
   ex.headers = headers;
   ex.body = body;
-  const ServiceReply reply = ServiceHttpRequest(transport_, u"Process Token", ex);
+  HttpTransport& transport = transport_;
+  BackgroundRequest<ServiceReply> request([&transport, ex](RequestProgress& progress) mutable {
+    ex.progress = &progress;
+    return ServiceHttpRequest(transport, u"Process Token", ex);
+  });
+  const std::optional<ServiceReply>& done = request.Wait();
+  // Given up at the time limit: before the reply headers it is the send failure, after them no body.
+  if (!done) return request.Progress().HeadersReceived() ? kHttpNoBody : kHttpSendFailed;
+  const ServiceReply& reply = *done;
   if (reply.status != kHttpOk) return reply.status;
   // JSON is read from the UTF-8 text as sent (a reader of JSON needs UTF-8); the two strings are
   // then converted to the ANSI code page like the rest of the reply.

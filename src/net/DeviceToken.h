@@ -10,9 +10,15 @@
 
 namespace vlm {
 
+// A value that may go into a request header: no CR, LF or other control character, which would
+// end the header line and start another.
+bool IsPlainHeaderValue(std::string_view value);
+
 // Header lines end with a blank before CRLF ("name: value \r\n"); the service has always been
 // sent them that way. Modes other than 4 and 5 give only the Content-Type line and no body.
-void BuildDeviceRequest(std::string& headers, std::string& body, int mode, const LoginParams& params);
+// False (and no body) when a header value is not plain (IsPlainHeaderValue): such a request is
+// never sent.
+bool BuildDeviceRequest(std::string& headers, std::string& body, int mode, const LoginParams& params);
 
 // Reads a device service reply (UTF-8 JSON). Returns the status member as an integer, -5 when it
 // is missing, -6 when the reply is not JSON. device_token / cis_sessid replace the outputs (in the
@@ -26,7 +32,8 @@ class DeviceTokenChecker {
   virtual ~DeviceTokenChecker() = default;
 
   // kind 1 creates a device token, any other kind authenticates the device. Returns the reply's
-  // status or a negative HttpStatus / ReadDeviceReply code.
+  // status or a negative HttpStatus / ReadDeviceReply code. The request runs on a worker thread
+  // (RequestRunner.h); this thread waits for it, at most the request's time limit.
   int Request(int kind, std::string& deviceToken, std::string& sessionId, const std::string& headers,
               const std::string& body);
 

@@ -62,7 +62,7 @@ std::string ReadReplyKey(std::string_view reply, std::string_view key) {
   return std::string(reply.substr(from, end - from));
 }
 
-bool ServerStateChecker::Check(const std::string& idHash) {
+void ServerStateChecker::Start(const std::string& idHash) {
   HttpExchange ex;
   ex.host = ApiHost();
   ex.port = ServicePort();
@@ -74,11 +74,21 @@ bool ServerStateChecker::Check(const std::string& idHash) {
   } else {
     ex.method = "GET";
   }
-  const ServiceReply reply = ServiceHttpRequest(transport_, u"Server State Check", ex);
-  if (reply.status != kHttpOk) return false;
+  HttpTransport& transport = transport_;
+  pending_ = std::make_unique<BackgroundRequest<ServiceReply>>([&transport, ex](RequestProgress& progress) mutable {
+    ex.progress = &progress;
+    return ServiceHttpRequest(transport, u"Server State Check", ex);
+  });
+}
+
+bool ServerStateChecker::Finish() {
+  if (!pending_) return false;
+  const std::optional<ServiceReply> reply = std::move(pending_->Wait());
+  pending_.reset();
+  if (!reply || reply->status != kHttpOk) return false;
   std::string newText;
   int32_t newStatus = 0;
-  if (!ReadServerState(reply.text, newText, newStatus)) return false;
+  if (!ReadServerState(reply->text, newText, newStatus)) return false;
   text = std::move(newText);
   status = newStatus;
   return true;
@@ -89,38 +99,85 @@ void SpecialInformation::ReleaseImage() {
   imageSize = -1;
 }
 
-bool SpecialInformation::Fetch() {
-  auto session = transport_.OpenSession(u"Chara Status Check");
-  if (!session) return false;
+bool IsAcceptableBanner(std::string_view bytes) {
+  // The signature, then IHDR as the first chunk (13 bytes: width and height big-endian first).
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 8 + 8 + 13 + 4) return false;
+  for (size_t i = 0; i < 8; ++i)
+    if (static_cast<unsigned char>(bytes[i]) != kSignature[i]) return false;
+  auto be32 = [&](size_t at) {
+    return uint32_t(static_cast<unsigned char>(bytes[at])) << 24 | uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 8 | uint32_t(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  if (be32(8) != 13 || bytes.substr(12, 4) != "IHDR") return false;
+  const uint32_t width = be32(16), height = be32(20);
+  return width >= 1 && width <= kBannerMaxWidth && height >= 1 && height <= kBannerMaxHeight;
+}
+
+namespace {
+
+FetchedSpecialInformation FetchOnWorker(HttpTransport& transport, RequestProgress& progress) {
+  FetchedSpecialInformation out;
+  auto session = transport.OpenSession(u"Chara Status Check");
+  if (!session) return out;
   HttpExchange info;
   info.host = ApiHost();
   info.port = ServicePort();
   info.method = "GET";
   info.path = u"smgame/launcher/special/info";
+  info.progress = &progress;
   const ServiceReply reply = ServiceHttpRequest(*session, info);
-  if (reply.status != kHttpOk) return false;
+  progress.End();
+  if (reply.status != kHttpOk) return out;
 
   const std::string domain = ReadReplyKey(reply.text, "domain");
   const std::string path = ReadReplyKey(reply.text, "path");
-  if (domain.empty() || path.empty()) return false;
-  link = ReadReplyKey(reply.text, "rel");
+  if (domain.empty() || path.empty()) return out;
+  out.infoOk = true;
+  out.link = ReadReplyKey(reply.text, "rel");
 
-  bool imageOk = false;
   if (IsPlainHostName(domain) && IsPlainObjectName(path)) {
     HttpExchange banner;
     banner.host = AsciiToU16(domain);
     banner.port = ServicePort();
     banner.method = "GET";
     banner.path = AsciiToU16(path);
-    const HttpResponse r = session->Send(banner);
-    if (r.status == kHttpOk && r.contentLength >= kMinImageBytes && r.contentLength <= 0x7FFFFFFF) {
-      ReleaseImage();
-      image_ = AllocateImageBlock(size_t(r.contentLength));
-      if (image_) {
-        std::copy(r.body.begin(), r.body.end(), image_->data());
-        imageSize = int32_t(r.contentLength);
-        imageOk = true;
-      }
+    banner.maxBody = kBannerReplyCap;
+    banner.progress = &progress;
+    HttpResponse r = session->Send(banner);
+    // The length is checked here against what really arrived, whatever the transport promises.
+    if (r.status == kHttpOk && r.contentLength >= kMinImageBytes && r.contentLength <= kBannerReplyCap &&
+        r.body.size() == r.contentLength && IsAcceptableBanner(r.body)) {
+      out.imageOk = true;
+      out.image = std::move(r.body);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void SpecialInformation::Start() {
+  HttpTransport& transport = transport_;
+  pending_ = std::make_unique<BackgroundRequest<FetchedSpecialInformation>>(
+      [&transport](RequestProgress& progress) { return FetchOnWorker(transport, progress); });
+}
+
+bool SpecialInformation::Finish() {
+  if (!pending_) return false;
+  const std::optional<FetchedSpecialInformation> fetched = std::move(pending_->Wait());
+  pending_.reset();
+  if (!fetched || !fetched->infoOk) return false;
+  link = fetched->link;
+  bool imageOk = false;
+  if (fetched->imageOk) {
+    ReleaseImage();
+    image_ = AllocateImageBlock(fetched->image.size());
+    if (image_) {
+      const size_t n = std::min(image_->size(), fetched->image.size());
+      std::copy_n(fetched->image.data(), n, image_->data());
+      imageSize = int32_t(n);
+      imageOk = true;
     }
   }
   valid = imageOk ? 1 : 0;

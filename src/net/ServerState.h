@@ -9,6 +9,7 @@
 
 #include "net/HttpTransport.h"
 #include "net/ImageBlock.h"
+#include "net/ServiceHttp.h"
 
 namespace vlm {
 
@@ -21,19 +22,42 @@ bool ReadServerState(std::string_view reply, std::string& text, int32_t& status)
 // next double quote. Empty when the key or the closing quote is missing.
 std::string ReadReplyKey(std::string_view reply, std::string_view key);
 
+// The banner is taken only as a PNG (signature and header) of at most the area the main window
+// gives it; other formats are refused.
+inline constexpr uint32_t kBannerMaxWidth = 652;
+inline constexpr uint32_t kBannerMaxHeight = 197;
+bool IsAcceptableBanner(std::string_view bytes);
+
+// Both checks run their requests on a worker thread and wait for them (RequestRunner.h).
 class ServerStateChecker {
  public:
   explicit ServerStateChecker(HttpTransport& transport = DefaultHttpTransport()) : transport_(transport) {}
   virtual ~ServerStateChecker() = default;
 
   // idHash: the text of "player.ini" (may be empty: the check is then a GET without a body).
-  bool Check(const std::string& idHash);
+  bool Check(const std::string& idHash) {
+    Start(idHash);
+    return Finish();
+  }
+  // The same in two halves, so the caller can do other work while the request is in flight:
+  // Start sends it from its worker, Finish waits for it and reads the reply.
+  void Start(const std::string& idHash);
+  bool Finish();
 
   std::string text;   // after a successful check: the message (ANSI)
   int32_t status = 0;  // after a successful check: 1 = maintenance
 
  private:
   HttpTransport& transport_;
+  std::unique_ptr<BackgroundRequest<ServiceReply>> pending_;
+};
+
+// What the special-information work hands back from its worker: the link and the banner's bytes.
+struct FetchedSpecialInformation {
+  bool infoOk = false;  // the information had a domain and a path
+  std::string link;
+  bool imageOk = false;
+  std::string image;
 };
 
 class SpecialInformation {
@@ -41,8 +65,16 @@ class SpecialInformation {
   explicit SpecialInformation(HttpTransport& transport = DefaultHttpTransport()) : transport_(transport) {}
 
   // Reads domain, path and rel from the special information, then downloads the banner from
-  // https://domain/path in the same session. An image of 1024 bytes or less is refused.
-  bool Fetch();
+  // https://domain/path in the same session. An image of 1024 bytes or less, one over 1 MiB, and
+  // one that IsAcceptableBanner refuses are not taken.
+  bool Fetch() {
+    Start();
+    return Finish();
+  }
+  // Fetch in two halves (see ServerStateChecker::Start); a started fetch that is never finished
+  // is simply let go.
+  void Start();
+  bool Finish();
   void ReleaseImage();
 
   ImageBlock* image() { return image_.get(); }
@@ -53,6 +85,7 @@ class SpecialInformation {
  private:
   HttpTransport& transport_;
   std::unique_ptr<ImageBlock> image_;
+  std::unique_ptr<BackgroundRequest<FetchedSpecialInformation>> pending_;
 };
 
 }  // namespace vlm

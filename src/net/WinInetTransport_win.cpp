@@ -1,6 +1,7 @@
 // The HTTPS transport of the Windows build: WinINet, the way the launcher has always made its
 // service requests (system proxy settings, port from the deployment, never from or into the
-// cache, certificate checks as Windows does them).
+// cache, certificate checks as Windows does them), with the limits of HttpTransport.h: step
+// time-outs, a time limit per request, reply caps, no redirects.
 #include <windows.h>
 #include <wininet.h>
 
@@ -46,11 +47,29 @@ uint64_t QueryContentLength(HINTERNET request) {
   return value;
 }
 
+// The HTTP status code of the reply; 0 when it cannot be read.
+DWORD QueryStatusCode(HINTERNET request) {
+  DWORD code = 0;
+  DWORD size = sizeof code;
+  if (!::HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr)) return 0;
+  return code;
+}
+
+void SetStepTimeouts(HINTERNET h) {
+  DWORD ms = kRequestStepTimeoutMs;
+  ::InternetSetOptionW(h, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof ms);
+  ::InternetSetOptionW(h, INTERNET_OPTION_SEND_TIMEOUT, &ms, sizeof ms);
+  ::InternetSetOptionW(h, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
+}
+
 class WinInetSession final : public HttpSession {
  public:
-  explicit WinInetSession(HINTERNET internet) : internet_(internet) {}
+  explicit WinInetSession(HINTERNET internet) : internet_(internet) { SetStepTimeouts(internet_.get()); }
 
   HttpResponse Send(const HttpExchange& ex) override {
+    if (ex.progress) ex.progress->Begin();
+    const uint32_t started = RequestClockMs();
+    auto late = [&] { return RequestClockMs() - started >= ex.timeLimitMs; };
     HttpResponse out;
     InternetHandle connection(::InternetConnectW(internet_.get(), W(ex.host), ex.port, nullptr, nullptr,
                                                  INTERNET_SERVICE_HTTP, 0, 0));
@@ -59,14 +78,16 @@ class WinInetSession final : public HttpSession {
       return out;
     }
     const std::u16string method(ex.method.begin(), ex.method.end());
+    // Redirects are never followed: the service's replies come from the host asked, or not at all.
     InternetHandle request(::HttpOpenRequestW(connection.get(), W(method), W(ex.path), nullptr, nullptr, nullptr,
                                               INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
-                                                  INTERNET_FLAG_SECURE,
+                                                  INTERNET_FLAG_SECURE | INTERNET_FLAG_NO_AUTO_REDIRECT,
                                               0));
     if (!request) {
       out.status = kHttpNoRequest;
       return out;
     }
+    SetStepTimeouts(request.get());
     BOOL sent;
     if (!ex.headers.empty() || !ex.body.empty()) {
       sent = ::HttpSendRequestA(request.get(), ex.headers.empty() ? nullptr : ex.headers.c_str(),
@@ -76,25 +97,38 @@ class WinInetSession final : public HttpSession {
     } else {
       sent = ::HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0);
     }
-    if (!sent) {
+    if (!sent || late()) {
       out.status = kHttpSendFailed;
       return out;
     }
+    if (ex.progress) ex.progress->HeadersIn();
+    const DWORD code = QueryStatusCode(request.get());
     const uint64_t length = QueryContentLength(request.get());
-    if (length == 0) {
+    if ((code >= 300 && code < 400) || length == 0 || length > ex.maxBody) {
       out.status = kHttpNoBody;
       return out;
     }
     out.contentLength = length;
-    // Read until a call succeeds with 0 bytes or fails; never more than the announced length.
+    // Read what the connection says has arrived, never more than the announced length, and look
+    // at the clock between reads. The reading ends with the announced length: a server that then
+    // keeps the connection open costs nothing.
     char chunk[16384];
-    for (;;) {
+    while (out.body.size() < length) {
+      if (late()) break;
+      DWORD available = 0;
+      if (!::InternetQueryDataAvailable(request.get(), &available, 0, 0) || available == 0) break;
       const uint64_t room = length - out.body.size();
-      const DWORD ask = room == 0 ? DWORD(sizeof chunk) : DWORD(room < sizeof chunk ? room : sizeof chunk);
+      DWORD ask = available < sizeof chunk ? available : DWORD(sizeof chunk);
+      if (ask > room) ask = DWORD(room);
       DWORD got = 0;
       if (!::InternetReadFile(request.get(), chunk, ask, &got) || got == 0) break;
-      const uint64_t keep = got < room ? got : room;
-      out.body.append(chunk, size_t(keep));
+      out.body.append(chunk, got < ask ? got : ask);
+    }
+    if (out.body.size() < length) {  // cut short, failed or late: no body
+      out.status = kHttpNoBody;
+      out.contentLength = 0;
+      out.body.clear();
+      return out;
     }
     // Handles close request first, then the connection; the session lives on with this object.
     request.Close();

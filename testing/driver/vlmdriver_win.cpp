@@ -477,6 +477,18 @@ int Run(int argc, wchar_t** argv) {
       ::SendMessageTimeoutW(box, BM_SETCHECK, state, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
       return 0;
     }
+    if (cmd == L"answers" && args.size() == 1) {
+      // Whether the window's thread answers a message within a second, and how fast: "answered"
+      // with the milliseconds (exit 0), or "no answer" (exit 1).
+      const DWORD start = ::GetTickCount();
+      DWORD_PTR ignored = 0;
+      const LRESULT ok = ::SendMessageTimeoutW(ParseHwnd(args[0]), WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%s\t%lu", ok ? "answered" : "no answer",
+                    static_cast<unsigned long>(::GetTickCount() - start));
+      PrintLine(vlm::AsciiToU16(buf));
+      return ok ? 0 : 1;
+    }
     if (cmd == L"send" && args.size() == 4) {
       DWORD_PTR result = 0;
       ::SendMessageTimeoutW(ParseHwnd(args[0]), static_cast<UINT>(std::wcstoul(args[1].c_str(), nullptr, 0)),

@@ -1,5 +1,5 @@
-// The maintenance reply, the key reader and the special information fetch with arbitrary reply
-// bytes (the image request answers with a fixed banner).
+// The maintenance reply, the key reader, the banner check and the special information fetch with
+// arbitrary reply bytes (the image request answers with the same bytes).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,8 +20,7 @@ class OneReply final : public vlm::HttpTransport {
     explicit Session(const std::string& body) : body_(body) {}
     vlm::HttpResponse Send(const vlm::HttpExchange&) override {
       vlm::HttpResponse r;
-      r.body = first_ ? body_ : std::string(2048, 'P');
-      first_ = false;
+      r.body = body_;
       r.contentLength = r.body.size();
       if (r.body.empty()) r.status = vlm::kHttpNoBody;
       return r;
@@ -29,7 +28,6 @@ class OneReply final : public vlm::HttpTransport {
 
    private:
     const std::string& body_;
-    bool first_ = true;
   };
   std::string body_;
 };
@@ -43,10 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* key : {"domain", "path", "rel", ""}) {
     if (vlm::ReadReplyKey(reply, key).size() > reply.size()) std::abort();
   }
+  // A banner is taken only as a PNG header that fits 652 x 197.
+  if (vlm::IsAcceptableBanner(reply) && (reply.size() < 33 || reply.compare(1, 3, "PNG") != 0)) std::abort();
   OneReply transport(reply);
   vlm::ServerStateChecker checker(transport);
   checker.Check("");
   vlm::SpecialInformation info(transport);
-  if (info.Fetch() && info.imageSize != 2048) std::abort();
+  if (info.Fetch() && (info.imageSize != static_cast<int32_t>(reply.size()) || !vlm::IsAcceptableBanner(reply)))
+    std::abort();
   return 0;
 }

@@ -11,6 +11,9 @@
 namespace vlmtool {
 namespace {
 
+// A test command: the production build cannot make Windows trust a certificate.
+#ifndef VLM_PRODUCTION
+
 // PEM "-----BEGIN CERTIFICATE-----" text or DER bytes into DER.
 bool ToDer(const std::string& file, std::string& der) {
   if (file.find("-----BEGIN") == std::string::npos) {
@@ -46,6 +49,7 @@ int CertCmd(const Args& args) {
 }
 
 Registration certReg("cert", "cert trust CAFILE (PEM or DER; local machine Root store)", &CertCmd);
+#endif
 
 }  // namespace
 }  // namespace vlmtool

@@ -125,6 +125,7 @@ int PlayersShow(const Options& o) {
   return 0;
 }
 
+#ifndef VLM_PRODUCTION  // a test command: the production build has no way to add a player by hand
 int PlayersAdd(const Options& o) {
   if (o.positional.size() != 2 || !o.Has("--token") || o.Get("--token").empty()) return Usage("players");
   auto user = UserFromOptions(o);
@@ -155,6 +156,7 @@ int PlayersAdd(const Options& o) {
   entries.push_back({slot, token, static_cast<uint8_t>(o.Has("--yahoo") ? 1 : 0), 1});
   auto doc = vlm::BuildPlayerListDocument(list.lastSelect, list.trialId.value_or(""), list.trialToken.value_or(""),
                                           list.trialCode.value_or(""), entries);
+  if (!doc) return Fail("a value of the list cannot be written (a double quote)");
   const std::string text = vlm::XmlWriteText(doc.get(), u"UTF-8");
   std::string bytes = vlm::AnsiToUtf8(text);
   vlm::ScrambleBytesKeyed(bytes.data(), bytes.data(), bytes.size(), vlm::UserNameKey());
@@ -162,12 +164,15 @@ int PlayersAdd(const Options& o) {
   std::printf("player %d\n", slot + 1);
   return 0;
 }
+#endif
 
 int Players(const Args& args) {
   const auto o = ParseOptions(args, {"--yahoo", "--show-tokens"});
   if (o.positional.empty()) return Usage("players");
   if (o.positional[0] == "show") return PlayersShow(o);
+#ifndef VLM_PRODUCTION
   if (o.positional[0] == "add") return PlayersAdd(o);
+#endif
   return Usage("players");
 }
 
@@ -198,6 +203,7 @@ int SaveDataShow(const Options& o) {
   return 0;
 }
 
+#ifndef VLM_PRODUCTION  // a test command: the production build makes no save data
 int SaveDataMake(const Options& o) {
   if (o.positional.size() != 2) return Usage("savedata");
   auto user = UserFromOptions(o);
@@ -233,15 +239,19 @@ int SaveDataMake(const Options& o) {
     return Fail("cannot write " + o.positional[1]);
   return 0;
 }
+#endif
 
 int SaveData(const Args& args) {
   const auto o = ParseOptions(args, {"--hide"});
   if (o.positional.empty()) return Usage("savedata");
   if (o.positional[0] == "show") return SaveDataShow(o);
+#ifndef VLM_PRODUCTION
   if (o.positional[0] == "make") return SaveDataMake(o);
+#endif
   return Usage("savedata");
 }
 
+#ifndef VLM_PRODUCTION
 Registration regPlayers("players",
                         "players show [--user NAME] [--show-tokens] FILE | players add [--user NAME] FILE "
                         "--token T [--yahoo]",
@@ -250,6 +260,10 @@ Registration regSaveData("savedata",
                          "savedata show [--user NAME] FILE | savedata make [--user NAME] OUT [--name K=TEXT] "
                          "[--second K=TEXT] [--hide] [--first I] [--second-index I] [--format N] [--valid N]",
                          &SaveData);
+#else
+Registration regPlayers("players", "players show [--user NAME] [--show-tokens] FILE", &Players);
+Registration regSaveData("savedata", "savedata show [--user NAME] FILE", &SaveData);
+#endif
 
 }  // namespace
 }  // namespace vlmtool

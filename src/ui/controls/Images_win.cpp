@@ -146,27 +146,18 @@ bool LazyPng::SetResource(UINT id, HINSTANCE module) {
 bool LazyPng::SetMemory(HGLOBAL block) {
   Release();
   if (!block) return false;
-  // The program's own decoder first (the block is then let go at once), the system's for what
-  // it refuses (an image in another format).
+  // Images from memory come from the network (the service's banner): only the program's own PNG
+  // decoder sees them, never the system's decoders of every format. The block is let go at once.
+  std::shared_ptr<DecodedPng> own;
   if (const void* p = ::GlobalLock(block)) {
-    auto own = OwnDecode(p, ::GlobalSize(block));
+    own = OwnDecode(p, ::GlobalSize(block));
     ::GlobalUnlock(block);
-    if (own) {
-      ::GlobalFree(block);
-      width_ = own->Bitmap()->GetWidth();
-      height_ = own->Bitmap()->GetHeight();
-      decoded_ = std::move(own);
-      return true;
-    }
   }
-  auto bmp = BitmapOverBlock(block);
-  if (!bmp) {
-    ::GlobalFree(block);
-    return false;
-  }
-  width_ = bmp->GetWidth();
-  height_ = bmp->GetHeight();
-  decoded_ = Decoded(block, false, std::move(bmp));
+  ::GlobalFree(block);
+  if (!own) return false;
+  width_ = own->Bitmap()->GetWidth();
+  height_ = own->Bitmap()->GetHeight();
+  decoded_ = std::move(own);
   return true;
 }
 

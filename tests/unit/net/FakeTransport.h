@@ -1,6 +1,7 @@
 #pragma once
 // A scripted HTTP transport: records every exchange and answers from a queue.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class FakeTransport final : public HttpTransport {
   int sessionsOpened = 0;
   std::vector<Call> calls;
   std::deque<HttpResponse> replies;  // an empty queue answers kHttpSendFailed
+  // When set, answers instead of the queue (on the thread that sends, a worker of the launcher's).
+  std::function<HttpResponse(const HttpExchange&)> answer;
 
   static HttpResponse Reply(std::string body) {
     HttpResponse r;
@@ -44,6 +47,8 @@ class FakeTransport final : public HttpTransport {
     Session(FakeTransport& t, std::u16string agent, int id) : t_(t), agent_(std::move(agent)), id_(id) {}
     HttpResponse Send(const HttpExchange& ex) override {
       t_.calls.push_back({agent_, id_, ex});
+      if (ex.progress) ex.progress->Begin();  // as the real transports mark each request's start
+      if (t_.answer) return t_.answer(ex);
       if (t_.replies.empty()) return Failure(kHttpSendFailed);
       HttpResponse r = std::move(t_.replies.front());
       t_.replies.pop_front();

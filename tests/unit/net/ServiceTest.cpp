@@ -171,6 +171,22 @@ TEST(ReplyKey, FirstOccurrenceUpToTheNextQuote) {
   EXPECT_EQ(ReadReplyKey("{\"k\": \"v\"}", "k"), "");  // one character past the colon is taken as the quote
 }
 
+// A PNG's signature and header chunk for a picture of width x height, padded to `size` bytes.
+std::string PngBytes(size_t size, uint32_t width = 652, uint32_t height = 197) {
+  std::string b("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [&b](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(char((v >> shift) & 0xFF));
+  };
+  be32(13);
+  b += "IHDR";
+  be32(width);
+  be32(height);
+  b += std::string("\x08\x02\x00\x00\x00", 5);
+  be32(0);  // the CRC is the decoder's business
+  b.resize(std::max(size, b.size()), 'P');
+  return b;
+}
+
 std::string InfoReply(const std::string& rel = "\"rel\":\"https://portal/special\",") {
   return "{\"domain\":\"localhost\"," + rel + "\"path\":\"/special/banner.png\"}";
 }
@@ -179,7 +195,7 @@ TEST(SpecialInformation, DownloadsTheBannerInTheSameSession) {
   FakeTransport t;
   SpecialInformation info(t);
   t.replies.push_back(FakeTransport::Reply(InfoReply()));
-  t.replies.push_back(FakeTransport::Reply(std::string(1025, 'P')));
+  t.replies.push_back(FakeTransport::Reply(PngBytes(1025)));
   ASSERT_TRUE(info.Fetch());
   EXPECT_EQ(info.valid, 1);
   EXPECT_EQ(info.imageSize, 1025);
@@ -199,14 +215,14 @@ TEST(SpecialInformation, RefusesSmallImagesAndMissingNames) {
   FakeTransport t;
   SpecialInformation info(t);
   t.replies.push_back(FakeTransport::Reply(InfoReply()));
-  t.replies.push_back(FakeTransport::Reply(std::string(1024, 'P')));
+  t.replies.push_back(FakeTransport::Reply(PngBytes(1024)));
   EXPECT_FALSE(info.Fetch());
   EXPECT_EQ(info.valid, 0);
   EXPECT_EQ(info.image(), nullptr);
 
   // rel missing still succeeds with an empty link.
   t.replies.push_back(FakeTransport::Reply(InfoReply("")));
-  t.replies.push_back(FakeTransport::Reply(std::string(2000, 'P')));
+  t.replies.push_back(FakeTransport::Reply(PngBytes(2000)));
   EXPECT_TRUE(info.Fetch());
   EXPECT_EQ(info.link, "");
   EXPECT_EQ(info.imageSize, 2000);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds what the performance figures need (the win32 programs and the host-release benchmarks)
 # and measures them side by side: start time and memory of VLMLauncher.exe against the floor
-# program under Wine, the exe's size, and the XML, configuration-loading and crypto benchmarks.
-# Arguments go to testing/perf/run_perf.py (e.g. --pairs 9). The table lands in build/perf/report.md.
+# programs under Wine (the sequential and the concurrent floor, with the service answering after
+# 0, 50 and 150 ms; the splash against a bare empty dialog), the exe's size, and the XML,
+# configuration-loading and crypto benchmarks. Arguments go to testing/perf/run_perf.py
+# (e.g. --pairs 9, --latencies 0,150). The table lands in build/perf/report.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${VLM_JOBS:-$(nproc)}"

@@ -40,10 +40,16 @@ class MainPhaseHost {
 class ServicePort {
  public:
   virtual ~ServicePort() = default;
+  // Starts the maintenance check and the special-information fetch side by side, so they run
+  // while start-up does its local work. Without it (the default does nothing) the two calls
+  // below make their requests themselves.
+  virtual void StartRequests(const std::string& idHash) {}
   // The maintenance check; false when it could not be completed.
   virtual bool CheckServerState(const std::string& idHash, std::string& message, int32_t& status) = 0;
   // The special information with its banner; false when it failed.
   virtual bool FetchSpecialInformation(std::string& link, std::vector<uint8_t>& image) = 0;
+  // The special information is not wanted (maintenance, or no answer): a started fetch is let go.
+  virtual void DiscardSpecialInformation() {}
 };
 
 class ConfigurationPort {

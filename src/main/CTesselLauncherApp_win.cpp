@@ -29,24 +29,37 @@
 
 namespace vlm {
 
-// The service as start-up asks it: the maintenance check and the special information.
+// The service as start-up asks it: the maintenance check and the special information, started
+// together on their workers and collected when start-up needs them.
 class LauncherService final : public ServicePort {
  public:
+  void StartRequests(const std::string& idHash) override {
+    checker_.Start(idHash);
+    info_.Start();
+    started_ = true;
+  }
   bool CheckServerState(const std::string& idHash, std::string& message, int32_t& status) override {
-    ServerStateChecker checker;
-    if (!checker.Check(idHash)) return false;
-    message = checker.text;
-    status = checker.status;
+    if (!started_) checker_.Start(idHash);
+    if (!checker_.Finish()) return false;
+    message = checker_.text;
+    status = checker_.status;
     return true;
   }
   bool FetchSpecialInformation(std::string& link, std::vector<uint8_t>& image) override {
-    SpecialInformation info;
-    if (!info.Fetch() || !info.image() || info.imageSize < 1) return false;
-    link = info.link;
-    const uint8_t* data = info.image()->data();
-    image.assign(data, data + std::min<size_t>(info.image()->size(), static_cast<size_t>(info.imageSize)));
+    if (!started_) info_.Start();
+    if (!info_.Finish() || !info_.image() || info_.imageSize < 1) return false;
+    link = info_.link;
+    const uint8_t* data = info_.image()->data();
+    image.assign(data, data + std::min<size_t>(info_.image()->size(), static_cast<size_t>(info_.imageSize)));
+    info_.ReleaseImage();
     return true;
   }
+  void DiscardSpecialInformation() override {}  // a fetch never finished is let go with info_
+
+ private:
+  ServerStateChecker checker_;
+  SpecialInformation info_;
+  bool started_ = false;
 };
 
 // The Windows pieces of start-up after the command-line check.
@@ -135,7 +148,9 @@ class CTesselLauncherApp final : public StartupShell {
     oleStarted_ = SUCCEEDED(::OleInitialize(nullptr));
     return oleStarted_;
   }
-  void EnableControlContainmentAndLocale() override { std::setlocale(LC_CTYPE, "jpn"); }
+  // "Japanese_Japan.932" is the locale "jpn" resolves to, named in full: the C library then does
+  // not look through every locale of the system (and load each one's code page table) to find it.
+  void EnableControlContainmentAndLocale() override { std::setlocale(LC_CTYPE, "Japanese_Japan.932"); }
   bool RegisterMainWindowClass() override {
     // The main dialog's template names this class, so other programs find the window by class.
     WNDCLASSEXW wc{};

@@ -5,6 +5,10 @@
 // no configuration and starts neither COM nor GDI+. WM_CLOSE ends it. The exit code is 0 when
 // the service answered both requests, 1 when the maintenance check failed, 2 when the special
 // information or its banner could not be had (the window is shown in every case).
+//
+// Two variants are built from this file and differ in nothing else: vlmfloor-concurrent.exe
+// sends both requests at once (the true floor of a launcher that overlaps them), and
+// vlmfloor-bare.exe sends none (the time to an empty dialog, against the launcher's splash).
 #include <windows.h>
 
 #include <cstdint>
@@ -77,6 +81,21 @@ std::vector<WORD> EmptyDialogTemplate() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int result = 0;
+#if defined(VLM_FLOOR_BARE)
+  // vlmfloor-bare.exe: no requests at all, only the empty dialog.
+#elif defined(VLM_FLOOR_CONCURRENT)
+  // vlmfloor-concurrent.exe: the same requests through the same code, both sent at once; the
+  // special information counts only when the check answered, as start-up uses it.
+  vlm::ServerStateChecker checker;
+  vlm::SpecialInformation info;
+  checker.Start(vlm::ReadIdHash("player.ini"));
+  info.Start();
+  if (!checker.Finish()) {
+    result = 1;
+  } else if (!info.Finish()) {
+    result = 2;
+  }
+#else
   // The start-up's service requests, in its order and through its code.
   vlm::ServerStateChecker checker;
   if (!checker.Check(vlm::ReadIdHash("player.ini"))) {
@@ -85,6 +104,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     vlm::SpecialInformation info;
     if (!info.Fetch()) result = 2;
   }
+#endif
 
   if (!RegisterFloorClass(instance)) return 3;
   const std::vector<WORD> tmpl = EmptyDialogTemplate();

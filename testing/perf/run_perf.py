@@ -2,10 +2,16 @@
 """The launcher's performance figures, measured side by side in one run:
 
   (a) start to main window shown: VLMLauncher.exe in start state 6 (no splash, ready at once)
-      against vlmfloor.exe, a bare program that makes the same service requests and then shows
-      an empty dialog; paired runs in one prefix, alternating which of the two goes first; the
-      median of the per-pair ratios (goal <= 1.3x);
-  (b) peak working set in ready mode against the floor program's (goal <= floor + 10 MiB);
+      against vlmfloor.exe, a bare program that makes the same service requests one after the
+      other and then shows an empty dialog (the sequential floor), and vlmfloor-concurrent.exe,
+      which sends them at once (the true floor); runs in one prefix, rotating which goes first,
+      at each service latency (--latencies, default 0, 50 and 150 ms before every reply); the
+      median of the per-run ratios (goals: <= 1.0x the sequential floor at 0 ms, <= 0.8x it at
+      150 ms, <= 1.15x the concurrent floor at 150 ms);
+  (b) peak working set in ready mode against the sequential floor's, at 0 ms (goal <= floor +
+      10 MiB);
+  (e) time to the first picture: an ordinary start (state 0) to its splash shown, against
+      vlmfloor-bare.exe's empty dialog, no requests (goal <= 1.2x);
   (c) the size of VLMLauncher.exe with the art (goal <= 4 MiB);
   (d) the XML, configuration-loading and crypto benchmarks (Google Benchmark, host release),
       with their ratios against their peers and goals.
@@ -13,7 +19,10 @@
 Times are taken inside the prefix by vlmdriver.exe launch-and-wait: from just before the process
 is created to its visible top-level window of the class, polled every millisecond.
 
-    python3 testing/perf/run_perf.py [--pairs 7] [--settle 3] [--no-bench] [--no-wine]
+    python3 testing/perf/run_perf.py [--pairs 5] [--latencies 0,50,150] [--settle 3] [--no-bench] [--no-wine]
+
+The prefix has no stand-in WebView2 runtime: the launcher takes the Internet Explorer control,
+as on a PC without the runtime.
 
 Needs the win32 build (build/win32/bin) and, for (d), the host-release build; scripts/bench.sh
 builds both and runs this. Prints a table and writes it to build/perf/report.md."""
@@ -34,6 +43,9 @@ import vlmwine  # noqa: E402
 MIB = 1024 * 1024
 LAUNCHER = ("VLMLauncher.exe", "VLMLauncher.MainWindow")
 FLOOR = ("vlmfloor.exe", "VLMFloor.Window")
+FLOOR_CONCURRENT = ("vlmfloor-concurrent.exe", "VLMFloor.Window")
+BARE = ("vlmfloor-bare.exe", "VLMFloor.Window")
+SPLASH = ("VLMLauncher.exe", "#32770")  # an ordinary start: the splash is its first window
 BENCH_DIR = os.path.join(SOURCE_DIR, "build", "host-release", "bench")
 
 
@@ -74,6 +86,23 @@ class Runner:
         args = []
         if which is LAUNCHER:
             args = ["-StartupToken=" + self.wine.token(), "-EndStateLabel=6"]
+        elif which is SPLASH:
+            args = ["-StartupToken=" + self.wine.token()]
+        if which is SPLASH:
+            # Only the splash's time counts: the launcher is ended once it is shown (closing the
+            # splash does not end it, so the driver ends the process after a short wait).
+            cmd = ["launch-and-wait", cls, "--timeout", "8", "--close", exe] + args
+            try:
+                r = self.wine.run("vlmdriver.exe", *cmd, timeout=60)
+            except subprocess.TimeoutExpired:
+                self.reset()
+                return None
+            f = parse_fields(r.stdout.splitlines())
+            self.end_strays()
+            if "shown_ms" not in f:
+                print("  splash: failed (%s)" % r.stdout.strip().replace("\n", " | "), flush=True)
+                return None
+            return {"ms": float(f["shown_ms"]), "peak_ws": 0, "ws_shown": 0, "exit": "ended"}
         cmd = ["launch-and-wait", cls, "--timeout", "60", "--settle", str(self.settle), "--close", exe] + args
         try:
             r = self.wine.run("vlmdriver.exe", *cmd, timeout=60 + self.settle + 60 + 30)
@@ -94,6 +123,15 @@ class Runner:
         return {"ms": float(f["shown_ms"]), "peak_ws": int(f.get("peak_ws", "0")),
                 "ws_shown": int(f.get("ws_shown", "0")), "exit": f.get("exit", "?")}
 
+    def end_strays(self):
+        """Ends what an ordinary start left running (the update program it started)."""
+        code, lines = self.wine.driver("windows")
+        for line in lines:
+            fields = line.split("\t")
+            if len(fields) >= 2 and fields[1] in ("VLMLauncher.MainWindow",):
+                self.wine.driver("send", fields[0], "0x10", "0", "0")
+        time.sleep(0.5)
+
     def reset(self):
         subprocess.run(["wineserver", "-k"], env=self.wine.env, capture_output=True, timeout=60)
         time.sleep(1)
@@ -112,35 +150,58 @@ class Runner:
                 pass
 
 
-def measure_wine(pairs, settle):
+def measure_wine(pairs, settle, latencies):
     wine = open_session()
     try:
-        shutil.copy(os.path.join(vlmwine.WIN32_BIN, FLOOR[0]), os.path.join(wine.launcher_dir, FLOOR[0]))
+        for which in (FLOOR, FLOOR_CONCURRENT, BARE):
+            shutil.copy(os.path.join(vlmwine.WIN32_BIN, which[0]), os.path.join(wine.launcher_dir, which[0]))
         runner = Runner(wine, settle)
         print("warming up the prefix...", flush=True)
         runner.warm_up()
-        results = []
+        by_latency = {}
+        for latency in latencies:
+            wine.service_control({"latency_ms": latency})
+            results = []
+            attempts = 0
+            programs = (LAUNCHER, FLOOR, FLOOR_CONCURRENT)
+            while len(results) < pairs and attempts < pairs * 3:
+                attempts += 1
+                if wine.service.poll() is not None:
+                    raise RuntimeError("the local game service ended during the run")
+                k = len(results) % 3
+                order = programs[k:] + programs[:k]
+                got = {}
+                for which in order:
+                    got[which] = runner.once(which)
+                    if got[which] is None:
+                        break
+                if any(v is None for v in got.values()) or len(got) < 3:
+                    continue
+                launcher, floor, concurrent = got[LAUNCHER], got[FLOOR], got[FLOOR_CONCURRENT]
+                results.append({"first": order[0][0], "launcher": launcher, "floor": floor, "concurrent": concurrent,
+                                "ratio": launcher["ms"] / floor["ms"],
+                                "ratio_concurrent": launcher["ms"] / concurrent["ms"]})
+                print("%d ms, run %d (%s first): launcher %.0f ms, floor %.0f ms (%.2f), concurrent floor %.0f ms "
+                      "(%.2f); peak WS %.1f / %.1f MiB" % (
+                          latency, len(results), order[0][0], launcher["ms"], floor["ms"], launcher["ms"] / floor["ms"],
+                          concurrent["ms"], launcher["ms"] / concurrent["ms"], launcher["peak_ws"] / MIB,
+                          floor["peak_ws"] / MIB), flush=True)
+            by_latency[latency] = results
+        wine.service_control({"latency_ms": 0})
+        splash = []
         attempts = 0
-        while len(results) < pairs and attempts < pairs * 3:
+        while len(splash) < pairs and attempts < pairs * 3:
             attempts += 1
-            if wine.service.poll() is not None:
-                raise RuntimeError("the local game service ended during the run")
-            order = (LAUNCHER, FLOOR) if len(results) % 2 == 0 else (FLOOR, LAUNCHER)
-            got = {}
-            for which in order:
-                got[which] = runner.once(which)
-                if got[which] is None:
-                    break
-            if any(v is None for v in got.values()) or len(got) < 2:
+            order = (SPLASH, BARE) if len(splash) % 2 == 0 else (BARE, SPLASH)
+            got = {w: runner.once(w) for w in order}
+            if any(v is None for v in got.values()):
                 continue
-            launcher, floor = got[LAUNCHER], got[FLOOR]
-            results.append({"first": order[0][0], "launcher": launcher, "floor": floor,
-                            "ratio": launcher["ms"] / floor["ms"]})
-            print("pair %d (%s first): launcher %.0f ms, floor %.0f ms, ratio %.2f; peak WS %.1f / %.1f MiB" % (
-                len(results), order[0][0], launcher["ms"], floor["ms"], launcher["ms"] / floor["ms"],
-                launcher["peak_ws"] / MIB, floor["peak_ws"] / MIB), flush=True)
+            splash.append({"splash": got[SPLASH]["ms"], "bare": got[BARE]["ms"],
+                           "ratio": got[SPLASH]["ms"] / got[BARE]["ms"]})
+            print("splash %.0f ms, bare dialog %.0f ms (%.2f)" % (got[SPLASH]["ms"], got[BARE]["ms"],
+                                                                   got[SPLASH]["ms"] / got[BARE]["ms"]), flush=True)
         requests = [e.get("path", "") for e in wine.service_log()]
-        return results, requests
+        return by_latency, splash, requests
     finally:
         wine.close()
 
@@ -218,7 +279,8 @@ def verdict(value, goal):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--pairs", type=int, default=7)
+    ap.add_argument("--pairs", type=int, default=5, help="runs of each program per latency")
+    ap.add_argument("--latencies", default="0,50,150", help="service latencies in ms, comma-separated")
     ap.add_argument("--settle", type=float, default=3.0, help="seconds in ready mode before the working set is read")
     ap.add_argument("--no-bench", action="store_true", help="skip the Google Benchmark programs")
     ap.add_argument("--no-wine", action="store_true", help="skip the Wine measurements")
@@ -230,35 +292,54 @@ def main():
     details = []
 
     if not a.no_wine:
-        results, requests = measure_wine(a.pairs, a.settle)
-        if results:
-            ratios = [r["ratio"] for r in results]
-            med = statistics.median(ratios)
+        latencies = [int(x) for x in a.latencies.split(",") if x.strip()]
+        by_latency, splash, requests = measure_wine(a.pairs, a.settle, latencies)
+        goals = {0: [("floor", 1.0)], 150: [("floor", 0.8), ("concurrent", 1.15)]}
+        for latency in latencies:
+            results = by_latency.get(latency) or []
+            if not results:
+                lines.append("| Start to main window shown (state 6), %d ms latency | no successful run | | | | MISSED |" % latency)
+                continue
             lms = statistics.median(r["launcher"]["ms"] for r in results)
-            fms = statistics.median(r["floor"]["ms"] for r in results)
-            lines.append("| Start to main window shown (start state 6), median of %d pairs | %.0f ms | %.0f ms | %.2f× "
-                         "(pair ratios %.2f–%.2f) | ≤ 1.3× | %s |" % (
-                             len(results), lms, fms, med, min(ratios), max(ratios), verdict(med, 1.3)))
-            lpeak = statistics.median(r["launcher"]["peak_ws"] for r in results) / MIB
-            fpeak = statistics.median(r["floor"]["peak_ws"] for r in results) / MIB
-            lines.append("| Peak working set in ready mode (median) | %.1f MiB | %.1f MiB | +%.1f MiB | ≤ floor + 10 MiB | %s |" % (
-                lpeak, fpeak, lpeak - fpeak, verdict(lpeak - fpeak, 10.0)))
-            lshown = statistics.median(r["launcher"]["ws_shown"] for r in results) / MIB
-            fshown = statistics.median(r["floor"]["ws_shown"] for r in results) / MIB
-            details.append("Working set at the moment the window is shown (median): launcher %.1f MiB, floor %.1f MiB." % (
-                lshown, fshown))
-            details.append("Pairs (ms launcher / floor, ratio, who went first):")
+            for key, label in (("floor", "sequential floor"), ("concurrent", "concurrent floor")):
+                ratios = [r["ratio" if key == "floor" else "ratio_concurrent"] for r in results]
+                med = statistics.median(ratios)
+                fms = statistics.median(r[key]["ms"] for r in results)
+                goal = dict(goals.get(latency, [])).get(key)
+                lines.append("| Start to main window shown (state 6), %d ms latency, against the %s (median of %d) | "
+                             "%.0f ms | %.0f ms | %.2f× (runs %.2f–%.2f) | %s | %s |" % (
+                                 latency, label, len(results), lms, fms, med, min(ratios), max(ratios),
+                                 "≤ %g×" % goal if goal else "", verdict(med, goal)))
+            if latency == latencies[0]:
+                lpeak = statistics.median(r["launcher"]["peak_ws"] for r in results) / MIB
+                fpeak = statistics.median(r["floor"]["peak_ws"] for r in results) / MIB
+                lines.append("| Peak working set in ready mode (median, %d ms) | %.1f MiB | %.1f MiB | +%.1f MiB | "
+                             "≤ floor + 10 MiB | %s |" % (latency, lpeak, fpeak, lpeak - fpeak,
+                                                         verdict(lpeak - fpeak, 10.0)))
+                lshown = statistics.median(r["launcher"]["ws_shown"] for r in results) / MIB
+                fshown = statistics.median(r["floor"]["ws_shown"] for r in results) / MIB
+                details.append("Working set at the moment the window is shown (median, %d ms): launcher %.1f MiB, "
+                               "floor %.1f MiB." % (latency, lshown, fshown))
+            details.append("Runs at %d ms (ms launcher / sequential floor / concurrent floor, who went first):" % latency)
             for i, r in enumerate(results, 1):
-                details.append("- %d: %.0f / %.0f = %.2f (%s first); peak WS %.1f / %.1f MiB; exit codes %s / %s" % (
-                    i, r["launcher"]["ms"], r["floor"]["ms"], r["ratio"], r["first"],
+                details.append("- %d: %.0f / %.0f / %.0f (%s first); peak WS %.1f / %.1f MiB; exit codes %s / %s / %s" % (
+                    i, r["launcher"]["ms"], r["floor"]["ms"], r["concurrent"]["ms"], r["first"],
                     r["launcher"]["peak_ws"] / MIB, r["floor"]["peak_ws"] / MIB, r["launcher"]["exit"],
-                    r["floor"]["exit"]))
-            checks = sum(1 for p in requests if p.startswith("/smgame/gameRequest/mainte/check"))
-            banners = sum(1 for p in requests if p.startswith("/special/banner.png"))
-            details.append("Service requests seen in the run (warm-up included): %d maintenance checks, %d banners." % (
-                checks, banners))
+                    r["floor"]["exit"], r["concurrent"]["exit"]))
+        if splash:
+            ratios = [r["ratio"] for r in splash]
+            med = statistics.median(ratios)
+            lines.append("| Splash shown (ordinary start) against a bare program's empty dialog (median of %d) | "
+                         "%.0f ms | %.0f ms | %.2f× (runs %.2f–%.2f) | ≤ 1.2× | %s |" % (
+                             len(splash), statistics.median(r["splash"] for r in splash),
+                             statistics.median(r["bare"] for r in splash), med, min(ratios), max(ratios),
+                             verdict(med, 1.2)))
         else:
-            lines.append("| Start to main window shown | no successful pair | | | ≤ 1.3× | MISSED |")
+            lines.append("| Splash shown against a bare program's empty dialog | no successful run | | | ≤ 1.2× | MISSED |")
+        checks = sum(1 for p in requests if p.startswith("/smgame/gameRequest/mainte/check"))
+        banners = sum(1 for p in requests if p.startswith("/special/banner.png"))
+        details.append("Service requests seen in the run (warm-up included): %d maintenance checks, %d banners." % (
+            checks, banners))
 
     exe = os.path.join(vlmwine.WIN32_BIN, LAUNCHER[0])
     if os.path.exists(exe):

@@ -49,6 +49,9 @@ DEFAULT_SCENARIO = {
     "login_order": [],
     # seconds the login pages hold their reply (the request is logged when it arrives)
     "login_delay": 0,
+    # milliseconds every reply waits before it is sent (a player 20-200 ms away from the servers);
+    # the control requests are not delayed
+    "latency_ms": 0,
     # "" | other | same: the interactive form page carries an iframe whose page holds a result
     # element, served from another origin (the second port) or from the login server itself
     "login_frame": "",
@@ -145,6 +148,9 @@ class Handler(BaseHTTPRequestHandler):
         # The request is in the log before the client sees the reply, so a test that reads the log
         # right after its request finds it.
         self.log_pending()
+        latency = float(self.service.scenario.get("latency_ms") or 0)
+        if latency > 0 and not self.path.startswith("/_control/"):
+            time.sleep(min(latency, 10000) / 1000.0)
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Connection", "close")

@@ -42,7 +42,15 @@ struct FakeService final : ServicePort {
   bool special = true;
   std::vector<uint8_t> image = {1, 2, 3};
   std::string seenIdHash = "<none>";
+  std::vector<std::string>* events = nullptr;  // the host's, to see the order of both
+  void StartRequests(const std::string& idHash) override {
+    if (events) events->push_back("requests start");
+  }
+  void DiscardSpecialInformation() override {
+    if (events) events->push_back("special discarded");
+  }
   bool CheckServerState(const std::string& idHash, std::string& m, int32_t& s) override {
+    if (events) events->push_back("check");
     seenIdHash = idHash;
     if (!reachable) return false;
     m = message;
@@ -50,6 +58,7 @@ struct FakeService final : ServicePort {
     return true;
   }
   bool FetchSpecialInformation(std::string& link, std::vector<uint8_t>& img) override {
+    if (events) events->push_back("special");
     link = "https://example.test/banner";
     img = image;
     return special;
@@ -62,8 +71,16 @@ struct FakeConfig final : ConfigurationPort {
   bool movie = false;
   int movieType = 0;
   std::vector<std::string> calls;
+  std::vector<std::string>* events = nullptr;
+  bool raiseBoxes = false;  // loading shows boxes: through the launcher's functions and directly
   uint32_t LoadAll() override {
     calls.push_back("load");
+    if (events) events->push_back("load");
+    if (raiseBoxes) {
+      ShowWarningText(u"loading 1");
+      Sys().messageBox->Show(u"loading 2", u"c", BoxIcon::Warning, true);
+      ShowNotice(u"loading 3", true);
+    }
     return flags;
   }
   bool HasLauncherWideEnvironmentOption() override { return hasEnvironment; }
@@ -170,6 +187,55 @@ TEST_F(MainPhaseTest, ServiceOutcomes) {
   service.image.clear();
   Run();
   EXPECT_FALSE(host.received.specialInfoPresent) << "an empty banner is not kept";
+}
+
+TEST_F(MainPhaseTest, RequestsRunDuringTheLocalWorkAndItsBoxesFollowTheServiceAnswer) {
+  // The requests start before GDI+ and the configuration loading; the boxes that loading raises
+  // are shown after the service's answer, in their own order, as when the requests ran first.
+  struct Case {
+    const char* name;
+    bool reachable;
+    int32_t status;
+    std::vector<std::u16string> boxes;
+    std::vector<std::string> after;  // what follows the check
+  };
+  const std::vector<std::u16string> loading = {u"loading 1", u"loading 2", u"loading 3"};
+  auto with = [&](std::u16string first) {
+    std::vector<std::u16string> v{std::move(first)};
+    v.insert(v.end(), loading.begin(), loading.end());
+    return v;
+  };
+  const Case cases[] = {
+      {"unreachable", false, 0, with(u"unreachable"), {"special discarded"}},
+      {"maintenance", true, 1, with(u"down"), {"special discarded"}},
+      {"open", true, 0, loading, {"special"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.boxes.shown.clear();
+    host.events.clear();
+    service.reachable = c.reachable;
+    service.status = c.status;
+    service.message = "down";
+    service.events = &host.events;
+    config.events = &host.events;
+    config.raiseBoxes = true;
+    Run();
+    EXPECT_EQ(Boxes(), c.boxes);
+    std::vector<std::string> expected = {"sysinfo", "splash", "requests start", "gdiplus", "load", "check"};
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    ASSERT_GE(host.events.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(host.events.begin(), host.events.begin() + expected.size()), expected);
+    EXPECT_EQ(Sys().messageBox, &fake.boxes) << "the box port is given back";
+  }
+  // GDI+ failing: the service's answer, then GDI+'s box; nothing is loaded.
+  fake.boxes.shown.clear();
+  host.gdiplus = false;
+  service.reachable = false;
+  config.calls.clear();
+  EXPECT_EQ(Run(), StartupEnd::GdiplusFailed);
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"unreachable", u"GDI+ init failed!"}));
+  EXPECT_TRUE(config.calls.empty());
 }
 
 TEST_F(MainPhaseTest, IdHashGoesToTheMaintenanceCheck) {

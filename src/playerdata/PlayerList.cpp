@@ -25,9 +25,19 @@ std::optional<std::string> Attribute(const XmlNode* element, std::string_view na
 
 // The dialect has no escaping: a value with a double quote would end its attribute early and the
 // rest would be read as markup, so such a value is never written.
-bool Storable(const std::string& value) { return value.find('"') == std::string::npos; }
+bool Writable(const std::string& value) { return value.find('"') == std::string::npos; }
 
 }  // namespace
+
+// What the launcher takes from the service is stricter than what the file can hold: no markup
+// characters and no control characters either.
+bool IsStorablePlayerValue(std::string_view value) {
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '<' || c == '>' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
 
 std::optional<StoredPlayerList> ReadStoredPlayerList(const XmlNode* document) {
   const XmlNode* root = XmlFirstChildElement(document, "Valmora");
@@ -54,19 +64,23 @@ std::optional<StoredPlayerList> ReadStoredPlayerList(const XmlNode* document) {
 
 XmlDocument BuildPlayerListDocument(int lastSelect, const std::string& trialId, const std::string& trialToken,
                                     const std::string& trialCode, const std::vector<PlayerEntry>& entries) {
+  const bool withTrial = !trialId.empty() && !trialToken.empty();
+  if (withTrial && !(Writable(trialId) && Writable(trialToken) && Writable(trialCode))) return nullptr;
+  for (const auto& e : entries)
+    if (e.slot >= 0 && e.slot < kPlayerSlots && !Writable(e.token)) return nullptr;
   XmlDocument doc = XmlCreateDocument();
   XmlNode* root = XmlAppendElement(doc.get(), "Valmora");
   XmlNode* list = XmlAppendElement(root, "PlayerList");
   XmlAppendAttribute(list, "Version", kPlayerListVersion);
   XmlAppendAttribute(list, "LastSelect", Number(lastSelect >= 0 && lastSelect <= 10 ? lastSelect + 1 : 0));
-  if (!trialId.empty() && !trialToken.empty() && Storable(trialId) && Storable(trialToken) && Storable(trialCode)) {
+  if (withTrial) {
     XmlNode* trial = XmlAppendElement(list, "TrialInfo");
     XmlAppendAttribute(trial, "ID", trialId);
     XmlAppendAttribute(trial, "Token", trialToken);
     XmlAppendAttribute(trial, "Code", trialCode);
   }
   for (const auto& e : entries) {
-    if (e.slot < 0 || e.slot >= kPlayerSlots || !Storable(e.token)) continue;
+    if (e.slot < 0 || e.slot >= kPlayerSlots) continue;
     XmlNode* player = XmlAppendElement(list, "Player");
     XmlAppendAttribute(player, "Number", Number(e.slot + 1));
     XmlAppendAttribute(player, "Token", e.token);

@@ -44,10 +44,14 @@ struct StoredPlayerList {
 // Reads Valmora/PlayerList of a document; nothing when either element is missing.
 std::optional<StoredPlayerList> ReadStoredPlayerList(const XmlNode* document);
 
+// A value from the service that may be kept in the list: no double quote, '<', '>' or control
+// character (the dialect has no escaping, and the game reads the file too).
+bool IsStorablePlayerValue(std::string_view value);
+
 // The document the launcher writes: TrialInfo only with a non-empty id and token, one Player per
 // entry whose slot is 0..8, LastSelect as last select + 1 for 0..10 and 0 otherwise. A value
-// with a double quote cannot be stored (the dialect has no escaping): its Player or TrialInfo
-// element is left out rather than written as broken markup.
+// with a double quote cannot be written (the dialect has no escaping): then no document at all
+// is made (null), so a save fails and keeps the file as it was instead of dropping that player.
 XmlDocument BuildPlayerListDocument(int lastSelect, const std::string& trialId, const std::string& trialToken,
                                     const std::string& trialCode, const std::vector<PlayerEntry>& entries);
 

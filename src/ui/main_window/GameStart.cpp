@@ -58,7 +58,7 @@ void GameStart::HideLoginBrowser() {
 
 int GameStart::DeviceRequest(int kind, int mode, const LoginParams& params, std::string& token, std::string& session) {
   std::string headers, body;
-  BuildDeviceRequest(headers, body, mode, params);
+  if (!BuildDeviceRequest(headers, body, mode, params)) return kRefusedValue;
   DeviceTokenChecker checker(services_.transport ? *services_.transport : DefaultHttpTransport());
   return checker.Request(kind, token, session, headers, body);
 }
@@ -92,7 +92,17 @@ void GameStart::OnLoginResult(const LoginResult* result) {
   }
 }
 
+void GameStart::RefuseValue() {
+  Box(FormatErrorNumber(MessageText(kMsgSystemError), kRefusedValue));
+  playerPanel_.OnPlayerSelected();
+}
+
 void GameStart::NewPlayer(const LoginResult& r) {
+  // A token the list could not hold as sent is refused before anything is stored.
+  if (!IsStorablePlayerValue(r.id)) {
+    RefuseValue();
+    return;
+  }
   bool full = true;
   for (int slot = 0; slot < kPlayerSlots; ++slot)
     if (!players_.SlotInUse(slot)) full = false;
@@ -126,6 +136,10 @@ void GameStart::NewPlayer(const LoginResult& r) {
 }
 
 void GameStart::NewEasyPlay(const LoginResult& r) {
+  if (!IsStorablePlayerValue(r.supportid)) {
+    RefuseValue();
+    return;
+  }
   const std::string storedId = players_.TrialId();
   const std::string storedToken = players_.TrialToken();
   if (r.replay == 0 && (!storedId.empty() || !storedToken.empty())) {
@@ -153,6 +167,10 @@ void GameStart::NewEasyPlay(const LoginResult& r) {
     playerPanel_.OnPlayerSelected();
     return;
   }
+  if (!IsStorablePlayerValue(token)) {
+    RefuseValue();
+    return;
+  }
   players_.SetTrialId(device);
   players_.SetTrialToken(token);
   if (!r.supportid.empty()) players_.SetTrialCode(r.supportid);
@@ -172,6 +190,10 @@ void GameStart::ContinueEasyPlay() {
   p.easyplayid = players_.TrialToken();
   std::string token, session;
   const int result = DeviceRequest(2, 5, p, token, session);
+  if (result == 0 && !IsStorablePlayerValue(token)) {
+    RefuseValue();
+    return;
+  }
   if (result == 0) {
     players_.SetTrialToken(token);
     sessionId_ = EncodeNarrow(session);

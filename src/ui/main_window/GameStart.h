@@ -26,6 +26,8 @@ inline constexpr uint32_t kMsgEasyPlayLost = 302703;     // VM-%05d-WL
 inline constexpr uint32_t kMsgLoginMaintenance = 302704; // VM-%05d-WL
 inline constexpr uint32_t kMsgUnexpected = 302706;
 inline constexpr int kCipherFailure = -13;
+// A value from the service that may not go into a request header or the player list.
+inline constexpr int kRefusedValue = -8;
 
 // A catalogue text with its first "%05d" replaced by the number as printf writes it: a signed
 // decimal of at least five characters with leading zeros (-13 gives "-0013").
@@ -60,6 +62,8 @@ class GameStart {
   void SendEasyPlayCode(const LoginResult& r);
   void Box(const std::u16string& text);
   void HideLoginBrowser();
+  // 302701 with kRefusedValue, then back to the selected player's page; nothing is stored.
+  void RefuseValue();
   int DeviceRequest(int kind, int mode, const LoginParams& params, std::string& token, std::string& session);
 
   MainWindowController& window_;

@@ -292,6 +292,63 @@ TEST_F(GameStartTest, ContinuedEasyPlay) {
   EXPECT_EQ(transport.sent.size(), sent);
 }
 
+TEST_F(GameStartTest, ValuesTheListOrAHeaderCannotHoldAreRefusedAndNothingIsStored) {
+  // Each value from the service that would be stored or sent in a header, with a character it
+  // must not hold: 302701 with -8, back to the selected player's page, no game, nothing stored.
+  struct Case {
+    const char* name;
+    int mode;
+    std::string id, supportid;
+    std::u16string sid;
+    std::string storedToken;           // easy-play token already in the list (mode 5)
+    std::optional<std::string> reply;  // the device service's reply, if a request is expected
+  };
+  const std::string ok = R"({"status":0,"device_token":"goodtoken","cis_sessid":")" + std::string(56, 'a') + "\"}";
+  const Case cases[] = {
+      {"player token with a quote", 1, "ab\"cd", "", kSid, "", std::nullopt},
+      {"player token with markup", 1, "ab<cd>", "", kSid, "", std::nullopt},
+      {"player token with a line feed", 1, "ab\ncd", "", kSid, "", std::nullopt},
+      {"player token with a tab", 1, "ab\tcd", "", kSid, "", std::nullopt},
+      {"support id with a quote", 4, "", "12\"34", kSid, "", std::nullopt},
+      {"session with CR LF", 4, "", "SUP", std::u16string(kSid) + u"\r\nX-Injected: 1", "", std::nullopt},
+      {"new device token with CR LF", 4, "", "SUP", kSid, "", R"({"status":0,"device_token":"bad\r\nX: 1"})"},
+      {"new device token with markup", 4, "", "SUP", kSid, "", R"({"status":0,"device_token":"a>b"})"},
+      {"stored device token with a line feed", 5, "", "", u"", "old\ntoken", std::nullopt},
+      {"renewed device token with a quote", 5, "", "", u"", "oldtoken", R"({"status":0,"device_token":"x\"y","cis_sessid":"s"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.reset();
+    flows.reset();
+    view.loginBrowser = std::make_shared<FakeBrowser>();
+    Open();
+    if (c.mode == 5) {
+      list.SetTrialId(deviceId);
+      list.SetTrialToken(c.storedToken);
+    }
+    const std::string trialId = list.TrialId(), trialToken = list.TrialToken(), trialCode = list.TrialCode();
+    const int count = list.Count();
+    fake.boxes.shown.clear();
+    games.clear();
+    transport.sent.clear();
+    if (c.reply) transport.Answer(*c.reply);
+    else transport.Answer(ok);
+    const size_t pages = Login().requests.size();
+    LoginResult r = Mode(c.mode, c.sid);
+    r.id = c.id;
+    r.supportid = c.supportid;
+    Result(r);
+    ExpectBox(FormatErrorNumber(MessageText(302701), -8));
+    EXPECT_EQ(transport.sent.size(), c.reply ? 1u : 0u);
+    EXPECT_EQ(Login().requests.size(), pages + 1) << "the selected player's page again";
+    EXPECT_TRUE(games.empty());
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_EQ(list.TrialId(), trialId);
+    EXPECT_EQ(list.TrialToken(), trialToken);
+    EXPECT_EQ(list.TrialCode(), trialCode);
+  }
+}
+
 TEST_F(GameStartTest, EasyPlayCodeIsEncipheredAndPostedBack) {
   Open();
   StoreEasyPlay();

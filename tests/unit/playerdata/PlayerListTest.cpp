@@ -240,16 +240,37 @@ TEST_F(PlayerListTest, TrialInfoNeedsIdAndTokenAndReadsOnlyWhatIsThere) {
   EXPECT_EQ(fake.boxes.shown[0].text, u"save data read error 5.");
 }
 
-TEST_F(PlayerListTest, ValuesWithAQuoteAreNotWrittenAsMarkup) {
+TEST_F(PlayerListTest, AValueWithAQuoteIsNeverWrittenNorDroppedSilently) {
+  // The file as saved with one good player; then a value that cannot be written makes the save
+  // fail and leaves that file as it was, so no registered player goes missing.
   WriteSave(0, ValidImage());
+  WriteSave(1, ValidImage());
   bool error = false;
-  ASSERT_TRUE(list.AddPlayer("x\"/><Player Number=\"1\" Token=\"evil", 0, error));
-  list.SetTrialId("id\"");
-  list.SetTrialToken("token");
+  ASSERT_TRUE(list.AddPlayer("good", 0, error));
   ASSERT_TRUE(list.Save());
-  const std::string text = ReadList();
-  EXPECT_EQ(text.find("Player"), text.rfind("PlayerList"));  // only PlayerList and its end tag
-  EXPECT_EQ(text.find("TrialInfo"), std::string::npos);
+  const std::string before = ReadList();
+  ASSERT_TRUE(list.AddPlayer("x\"/><Player Number=\"1\" Token=\"evil", 0, error));
+  EXPECT_FALSE(list.Save());
+  EXPECT_EQ(ReadList(), before);
+
+  PlayerListManager other;
+  other.SetTrialId("id\"");
+  other.SetTrialToken("token");
+  EXPECT_FALSE(other.Save());
+  EXPECT_EQ(ReadList(), before);
+  EXPECT_TRUE(BuildPlayerListDocument(-1, "id", "tok", "co\"de", {}) == nullptr);
+  EXPECT_TRUE(BuildPlayerListDocument(-1, "id", "tok", "code<>&", {{0, "a<b>", 0, 0}}) != nullptr);
+}
+
+TEST(PlayerValues, WhatTheLauncherTakesFromTheService) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},           {"0123abcdef", true},    {"a b-c_d.e~f!#$%&'()*+,/:;=?@[]^`{|}", true},
+      {"\x82\xa0", true},   {"a\"b", false},          {"a<b", false},
+      {"a>b", false},       {"a\nb", false},          {"a\rb", false},
+      {"a\tb", false},      {std::string("a\0b", 3), false}, {"a\x7f", false},
+      {"\x1f", false},
+  };
+  for (const auto& [value, ok] : cases) EXPECT_EQ(IsStorablePlayerValue(value), ok) << value;
 }
 
 TEST_F(PlayerListTest, CharacterNamesComeFromTheEntrysSlot) {

@@ -13,6 +13,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -293,6 +294,141 @@ class NewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventAr
   bool handled_ = false;
 };
 
+class KeyArgs final : public Object<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
+  bool handled() const { return handled_; }
+  STDMETHODIMP get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    if (!kind) return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+  }
+  STDMETHODIMP get_VirtualKey(UINT* key) override {
+    if (!key) return E_POINTER;
+    *key = key_;
+    return S_OK;
+  }
+  STDMETHODIMP put_Handled(BOOL handled) override {
+    handled_ = handled != FALSE;
+    return S_OK;
+  }
+
+ protected:
+  bool Answers(REFIID) const override { return false; }
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  bool handled_ = false;
+};
+
+class FocusArgs final : public Object<ICoreWebView2MoveFocusRequestedEventArgs> {
+ public:
+  explicit FocusArgs(COREWEBVIEW2_MOVE_FOCUS_REASON reason) : reason_(reason) {}
+  bool handled() const { return handled_; }
+  STDMETHODIMP get_Reason(COREWEBVIEW2_MOVE_FOCUS_REASON* reason) override {
+    if (!reason) return E_POINTER;
+    *reason = reason_;
+    return S_OK;
+  }
+  STDMETHODIMP put_Handled(BOOL handled) override {
+    handled_ = handled != FALSE;
+    return S_OK;
+  }
+
+ protected:
+  bool Answers(REFIID) const override { return false; }
+
+ private:
+  COREWEBVIEW2_MOVE_FOCUS_REASON reason_;
+  bool handled_ = false;
+};
+
+class MenuItem final : public Object<ICoreWebView2ContextMenuItem> {
+ public:
+  explicit MenuItem(std::string name) : name_(std::move(name)) {}
+  STDMETHODIMP get_Name(LPWSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = CoTaskCopy(Wide(name_));
+    return *name ? S_OK : E_OUTOFMEMORY;
+  }
+
+ protected:
+  bool Answers(REFIID) const override { return false; }
+
+ private:
+  std::string name_;
+};
+
+class MenuItems final : public Object<ICoreWebView2ContextMenuItemCollection> {
+ public:
+  explicit MenuItems(std::vector<std::string> names) : names_(std::move(names)) {}
+  const std::vector<std::string>& names() const { return names_; }
+  STDMETHODIMP get_Count(UINT32* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<UINT32>(names_.size());
+    return S_OK;
+  }
+  STDMETHODIMP GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** item) override {
+    if (!item) return E_POINTER;
+    *item = nullptr;
+    if (index >= names_.size()) return E_INVALIDARG;
+    *item = new MenuItem(names_[index]);
+    return S_OK;
+  }
+  STDMETHODIMP RemoveValueAtIndex(UINT32 index) override {
+    if (index >= names_.size()) return E_INVALIDARG;
+    names_.erase(names_.begin() + index);
+    return S_OK;
+  }
+
+ protected:
+  bool Answers(REFIID) const override { return false; }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+class MenuTarget final : public Object<ICoreWebView2ContextMenuTarget> {
+ public:
+  explicit MenuTarget(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind) : kind_(kind) {}
+  STDMETHODIMP get_Kind(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND* kind) override {
+    if (!kind) return E_POINTER;
+    *kind = kind_;
+    return S_OK;
+  }
+
+ protected:
+  bool Answers(REFIID) const override { return false; }
+
+ private:
+  COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind_;
+};
+
+class MenuArgs final : public Object<ICoreWebView2ContextMenuRequestedEventArgs> {
+ public:
+  MenuArgs(MenuItems* items, MenuTarget* target) : items_(items), target_(target) {}
+  STDMETHODIMP get_MenuItems(ICoreWebView2ContextMenuItemCollection** items) override {
+    if (!items) return E_POINTER;
+    items_->AddRef();
+    *items = items_.get();
+    return S_OK;
+  }
+  STDMETHODIMP get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** target) override {
+    if (!target) return E_POINTER;
+    target_->AddRef();
+    *target = target_.get();
+    return S_OK;
+  }
+
+ protected:
+  bool Answers(REFIID) const override { return false; }
+
+ private:
+  Ref<MenuItems> items_;
+  Ref<MenuTarget> target_;
+};
+
 // ---- settings ----
 
 class Settings final : public Object<ICoreWebView2Settings7> {
@@ -448,6 +584,9 @@ class WebView final : public Object<ICoreWebView2_11> {
   ~WebView() override;
 
   void SetWindow(HWND window) { window_ = window; }
+  void SetController(Controller* controller) { controller_ = controller; }
+  Controller* controller() const { return controller_; }
+  void RaiseContextMenu(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind);
   HWND window() const { return window_; }
   const PageState& page() const { return page_; }
   Settings* settings() const { return settings_.get(); }
@@ -536,6 +675,7 @@ class WebView final : public Object<ICoreWebView2_11> {
 
   Ref<ICoreWebView2Environment> environment_;
   Ref<Settings> settings_;
+  Controller* controller_ = nullptr;  // the controller that owns this view, while it lives
   HWND window_ = nullptr;
   PageState page_;
   long navigation_ = 0;     // the current top-level navigation
@@ -562,9 +702,45 @@ class Controller final : public Object<ICoreWebView2Controller4> {
                                 rc.right - rc.left, rc.bottom - rc.top, parent, nullptr, ThisModule(), text);
     if (!window_) delete text;
     view_->SetWindow(window_);
+    view_->SetController(this);
   }
   ~Controller() override {
+    view_->SetController(nullptr);
     if (window_ && ::IsWindow(window_)) ::DestroyWindow(window_);
+  }
+
+  // A key pressed in the page, with Ctrl held or not (the thread's keyboard state says so while
+  // the handlers run, as it does for a real key).
+  void RaiseKey(UINT key, bool ctrl) {
+    Ref<Controller> self(this);
+    Later([self, key, ctrl]() {
+      if (self->closed_) return;
+      BYTE saved[256] = {};
+      ::GetKeyboardState(saved);
+      BYTE state[256];
+      std::memcpy(state, saved, sizeof state);
+      state[VK_CONTROL] = state[VK_LCONTROL] = ctrl ? 0x80 : 0;
+      ::SetKeyboardState(state);
+      auto* args = new KeyArgs(kKeyDown, key);
+      for (const auto& h : Snapshot(self->keys_)) h->Invoke(self.get(), args);
+      const bool handled = args->handled();
+      args->Release();
+      ::SetKeyboardState(saved);
+      Log("AcceleratorKeyPressed " + std::to_string(key) + " ctrl=" + (ctrl ? "1" : "0") +
+          " handled=" + (handled ? "1" : "0"));
+    });
+  }
+  // Tab (next) or Shift+Tab (previous) at the page's last or first element.
+  void RaiseMoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    Ref<Controller> self(this);
+    Later([self, reason]() {
+      if (self->closed_) return;
+      auto* args = new FocusArgs(reason);
+      for (const auto& h : Snapshot(self->moveFocus_)) h->Invoke(self.get(), args);
+      const bool handled = args->handled();
+      args->Release();
+      Log("MoveFocusRequested " + std::to_string(reason) + " handled=" + (handled ? "1" : "0"));
+    });
   }
 
   STDMETHODIMP get_IsVisible(BOOL* visible) override {
@@ -1006,6 +1182,34 @@ void WebView::CallHostObject(const std::string& name, const std::vector<std::str
   Log("HostCall " + name + " " + joined + " -> " + Hex32(static_cast<unsigned long>(hr)));
 }
 
+void WebView::RaiseContextMenu(COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind) {
+  if (closed_) return;
+  Ref<WebView> self(this);
+  Later([self, kind]() {
+    if (self->closed_) return;
+    // The runtime's own items for the target, by their names.
+    std::vector<std::string> names;
+    if (kind == kTargetImage) {
+      names = {"saveImageAs", "copyImage", "copyImageLocation", "print"};
+    } else if (kind == kTargetAudio || kind == kTargetVideo) {
+      names = {"loop", "showAllControls", "saveMediaAs", "copyVideoLink", "copyAudioLink"};
+    } else if (kind == kTargetSelectedText) {
+      names = {"emoji", "undo", "redo", "cut", "copy", "paste", "pasteAndMatchStyle", "selectAll", "webCapture",
+               "print"};
+    } else {
+      names = {"back", "forward", "reload", "saveAs", "print", "selectAll", "share", "webCapture", "other"};
+    }
+    auto* items = new MenuItems(names);
+    auto* target = new MenuTarget(kind);
+    auto* args = new MenuArgs(items, target);
+    for (const auto& h : Snapshot(self->contextMenu_)) h->Invoke(self.get(), args);
+    std::string left;
+    for (const auto& n : items->names()) left += (left.empty() ? "" : ",") + n;
+    args->Release();
+    Log("ContextMenuRequested " + std::to_string(kind) + " items=" + left);
+  });
+}
+
 }  // namespace
 
 // ---- the test commands ----
@@ -1088,6 +1292,29 @@ void RunCommand(const std::string& commandLine) {
     RequestData request;
     request.url = url ? *url : rest;
     view->StartNavigation(std::move(request));
+  } else if (verb == "key") {
+    // key <virtual key, decimal> [ctrl]
+    Controller* controller = view->controller();
+    const int key = std::atoi(rest.c_str());
+    if (!controller || key <= 0 || key > 255) {
+      Log("CommandError cannot press key " + rest);
+      return;
+    }
+    controller->RaiseKey(static_cast<UINT>(key), rest.find("ctrl") != std::string::npos);
+  } else if (verb == "tab") {
+    Controller* controller = view->controller();
+    if (!controller) {
+      Log("CommandError no controller");
+      return;
+    }
+    controller->RaiseMoveFocus(rest == "previous" ? kFocusPrevious : kFocusNext);
+  } else if (verb == "contextmenu") {
+    const COREWEBVIEW2_CONTEXT_MENU_TARGET_KIND kind = rest == "image" ? kTargetImage
+                                                      : rest == "text"  ? kTargetSelectedText
+                                                      : rest == "audio" ? kTargetAudio
+                                                      : rest == "video" ? kTargetVideo
+                                                                        : kTargetPage;
+    view->RaiseContextMenu(kind);
   } else {
     Log("CommandError unknown command " + verb);
   }
@@ -1116,8 +1343,14 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
     HRESULT result = S_OK;
     if (behaviour == "fail") result = E_FAIL;
     if (SUCCEEDED(result) && userDataFolder && *userDataFolder) {
-      // The runtime keeps its profile below the user data folder.
-      const std::wstring profile = std::wstring(userDataFolder) + L"\\EBWebView";
+      // The runtime keeps its profile below the user data folder; like any Windows program it
+      // takes either separator, and a trailing one.
+      std::wstring folder(userDataFolder);
+      for (wchar_t& c : folder) {
+        if (c == L'/') c = L'\\';
+      }
+      while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+      const std::wstring profile = folder + L"\\EBWebView";
       const int made = ::SHCreateDirectoryExW(nullptr, profile.c_str(), nullptr);
       if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS) {
         result = HRESULT_FROM_WIN32(made);

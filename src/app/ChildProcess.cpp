@@ -98,9 +98,7 @@ bool StartGameProgram(const GameStartHooks& hooks, bool online, int initialData)
   const std::string line = std::string(online ? "VLMGame.exe" : "VLMOffline.exe") + BuildGameArguments(a);
   // Give up the launcher's mutexes first, so another launcher can open while the game runs.
   ProcessInstance().ReleaseAll();
-  const bool started = StartProgram(line, std::nullopt);
-  if (hooks.endLauncherWindow) hooks.endLauncherWindow();
-  return started;
+  return StartProgram(line, std::nullopt);
 }
 }  // namespace
 

@@ -66,11 +66,10 @@ struct GameStartHooks {
   std::function<void()> prepareSelectedConfiguration;  // copy the player's configuration, re-read it
   std::function<bool()> updateConfigurationFiles;      // key configuration, environment, graphics ini; returns UseTSF
   std::function<void(GameArguments&)> describeSelection;  // row, slot, session id
-  std::function<void()> endLauncherWindow;
 };
 
 // Starts "VLMGame.exe" (online) or "VLMOffline.exe" from the game folder; the launcher's mutexes are
-// given up first and the window ends whether or not the program started.
+// given up first. The main window ends afterwards whether or not the program started.
 bool StartGame(const GameStartHooks& hooks, int initialData);
 bool StartOffline(const GameStartHooks& hooks);
 

@@ -31,10 +31,15 @@ uint32_t LauncherConfiguration::LoadAll() {
 bool LauncherConfiguration::OpeningMovieEnabled() { return LauncherWideWord(config_, kOpeningMovie) == "Enable"; }
 
 void LauncherConfiguration::ReloadLauncherWideEnvironmentOption() {
-  const int saved = config_.currentPosition;
-  config_.currentPosition = -1;
+  CurrentPositionScope launcherWide(config_, kLauncherWideFolder);
   config_.LoadEnvironmentOption();
-  config_.currentPosition = saved;
+}
+
+void FirstMainWindowCheck(GameConfig& config) {
+  // The screen size check reads the launcher-wide environment option file itself and ends with
+  // the virtual full screen check: one read and one run of each.
+  CurrentPositionScope launcherWide(config, kLauncherWideFolder);
+  CheckScreenSizeOnStart(config);
 }
 
 int LauncherConfiguration::OpeningMovieType() { return MovieTypeOfWord(LauncherWideWord(config_, kOPMovieToPlay)); }

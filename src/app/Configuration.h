@@ -27,4 +27,8 @@ class LauncherConfiguration final : public ConfigurationPort {
 // The environment word of the launcher-wide record for a key ("Enable", "2nd_OPMovie", ...).
 std::string LauncherWideWord(const GameConfig& config, EnvKey key);
 
+// The main window's first check once its login page shows: the launcher-wide environment option
+// file read again, then the screen size and virtual full screen checks.
+void FirstMainWindowCheck(GameConfig& config);
+
 }  // namespace vlm

@@ -51,7 +51,6 @@ struct StartupState {
 inline constexpr uint32_t kMsgAlreadyRunning = 302686;
 inline constexpr uint32_t kMsgTooManyInstances = 302684;
 inline constexpr uint32_t kMsgBrowserTooOld = 302689;
-inline constexpr char16_t kMainWindowClass[] = u"VLMLauncher.MainWindow";
 
 // Runs the start-up routine; the held mutexes are given up before it returns.
 StartupEnd RunStartup(StartupShell& shell, const std::vector<std::u16string>& args, StartupState& state);

@@ -28,21 +28,18 @@ uint32_t GameConfig::LoadAtStartup(const std::vector<int>& registeredFolders) {
 }
 
 void GameConfig::LoadLauncherWideProfile() {
-  const int saved = currentPosition;
-  currentPosition = -1;
+  CurrentPositionScope launcherWide(*this, kLauncherWideFolder);
   if (!LoadEnvironmentOption()) SetEnvironmentDefaults();
   if (!LoadKeyConfig()) SetKeyConfigDefaults();
   if (!LoadButtonCaptions()) {
     Current().window[win::ButtonCaptionType] = 0;
     Current().captions = IdentityCaptionMaps();
   }
-  currentPosition = saved;
 }
 
 bool GameConfig::LoadProfile(int position) {
   if (position < 0 || static_cast<size_t>(position) >= profileList.size()) return false;
-  const int saved = currentPosition;
-  currentPosition = position;
+  CurrentPositionScope profile(*this, position);
   // All three are read even when one fails: each may upgrade its own file.
   const bool environment = LoadEnvironmentOption();
   const bool keys = LoadKeyConfig();
@@ -50,7 +47,6 @@ bool GameConfig::LoadProfile(int position) {
   const bool loaded = environment && keys && captions;
   // Folders 10 and 11 share the launcher-wide record: nothing to hand over there.
   if (!loaded && &Current() != &records[kLauncherWideRecord]) Current() = records[kLauncherWideRecord];
-  currentPosition = saved;
   return loaded;
 }
 

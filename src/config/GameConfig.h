@@ -169,6 +169,22 @@ class GameConfig {
   DisplayModeInfo QueryModes();
 };
 
+// Makes another profile position current for a scope; the previous one is current again when the
+// scope ends, however it ends. The only way code outside the loading changes currentPosition.
+class CurrentPositionScope {
+ public:
+  CurrentPositionScope(GameConfig& config, int position) : config_(config), saved_(config.currentPosition) {
+    config_.currentPosition = position;
+  }
+  ~CurrentPositionScope() { config_.currentPosition = saved_; }
+  CurrentPositionScope(const CurrentPositionScope&) = delete;
+  CurrentPositionScope& operator=(const CurrentPositionScope&) = delete;
+
+ private:
+  GameConfig& config_;
+  int saved_;
+};
+
 // Main-window checks at its first timer tick (GraphicsIni.cpp).
 void CheckScreenSizeOnStart(GameConfig& config);
 void CheckVirtualFullScreenUIScale(GameConfig& config);

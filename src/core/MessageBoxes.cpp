@@ -35,8 +35,10 @@ void Show(const std::u16string& text, const std::u16string& caption, BoxIcon ico
 bool IsSilentMode() {
   if (silentCache == -1) silentCache = SilentValue(u"QWMPB7XNLHVS");
   if (silentCache != 0) return true;
-  return SilentValue(u"TJDF3WRUYENO") != 0;
+  return IsUnattendedUpdate();
 }
+
+bool IsUnattendedUpdate() { return SilentValue(u"TJDF3WRUYENO") != 0; }
 
 void ResetSilentModeCache() { silentCache = -1; }
 

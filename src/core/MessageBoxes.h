@@ -7,6 +7,9 @@
 namespace vlm {
 
 bool IsSilentMode();
+// The second silent-mode variable alone, read each time: the update program sets it for an
+// unattended run, and the main window then closes itself once the update is through.
+bool IsUnattendedUpdate();
 void ResetSilentModeCache();  // forget the cached first variable (tests)
 
 void ShowWarningText(const std::u16string& text);

@@ -1,11 +1,13 @@
-// Connects the main window to the rest of the launcher: the configuration checks of its first
-// tick, the game and offline starts, and the music level.
+// Connects the main window to the rest of the launcher: the one implementation of its services.
+// Each service is a call into portable code (tested on the host); only the system information
+// window and the thread's message handler are Windows-only.
 #include <windows.h>
 
 #include "MainWindowEntry.h"
 #include "app/ChildProcess.h"
 #include "app/Configuration.h"
 #include "config/KeyConfig.h"
+#include "platform/MainWindow_win.h"
 #include "playerdata/PlayerList.h"
 #include "system/SystemInfoWindow.h"
 #include "ui/ResourceIds.h"
@@ -16,79 +18,36 @@ namespace vlm {
 
 namespace {
 
-BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lp) {
-  wchar_t cls[64] = {};
-  ::GetClassNameW(hwnd, cls, 64);
-  if (lstrcmpW(cls, L"VLMLauncher.MainWindow") == 0) {
-    *reinterpret_cast<HWND*>(lp) = hwnd;
-    return FALSE;
+class LauncherWindowServices final : public MainWindowServices {
+ public:
+  explicit LauncherWindowServices(GameConfig& config) : config_(config) {}
+
+  PlayerListManager& Players() override { return PlayerListManager::Instance(); }
+  GameConfig& Config() override { return config_; }
+  int BgmLevel() override { return static_cast<int>(config_.Current().window[win::BGMLevel]); }
+  void FirstCheck() override { FirstMainWindowCheck(config_); }
+  void ReloadConfig() override { config_.LoadLauncherWideProfile(); }
+  void StartGame(int initialData, const GameSelection& selection) override {
+    vlm::StartGame(GameStartFor(config_, selection), initialData);
   }
-  return TRUE;
-}
+  void StartOffline(const GameSelection& selection) override { vlm::StartOffline(GameStartFor(config_, selection)); }
+  bool OtherCommand(int id) override {
+    // The system information: button 1007 opens it, the worker's thread message 0x1603 ends its wait.
+    if (id != IDC_BTN_SYSINFO) return false;
+    OnSystemInfoButton(reinterpret_cast<uintptr_t>(MainWindowOfThread()), config_);
+    return true;
+  }
 
-// The main window of this thread (there is one launcher window per process).
-HWND MainWindowOfThread() {
-  HWND found = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &FindMainWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-GameStartHooks MakeGameStartHooks(GameConfig& config, const GameSelection& selection) {
-  GameStartHooks hooks;
-  hooks.prepareSelectedConfiguration = [&config, folder = selection.ConfigFolder()] {
-    // The selected player's configuration becomes the launcher-wide one; the guest's when it
-    // cannot be copied.
-    if (!config.CopyProfileConfToLauncherWide(folder)) config.CopyProfileConfToLauncherWide(10);
-    LauncherConfiguration(config).ReloadLauncherWideEnvironmentOption();
-  };
-  hooks.describeSelection = [selection](GameArguments& args) { DescribeSelection(selection, args); };
-  hooks.updateConfigurationFiles = [&config] {
-    const int saved = config.currentPosition;
-    config.currentPosition = -1;
-    if (config.HasKeyConfigFile(false) && config.HasKeyConfigFile(true))
-      config.EnsureKeyConfigCurrent();
-    else
-      config.SaveKeyConfig();
-    config.LoadEnvironmentOption();
-    config.WriteGraphicsIni();
-    const bool tsf = LauncherWideWord(config, kUseTSF) == "Enable";
-    config.currentPosition = saved;
-    return tsf;
-  };
-  hooks.endLauncherWindow = [] { ::PostQuitMessage(0); };
-  return hooks;
-}
+ private:
+  GameConfig& config_;
+};
 
 }  // namespace
 
 StartupEnd RunLauncherMainWindow(const MainWindowStart& start, GameConfig& config) {
-  MainWindowHooks hooks;
-  hooks.firstCheck = [&config] {
-    LauncherConfiguration(config).ReloadLauncherWideEnvironmentOption();
-    CheckScreenSizeOnStart(config);
-    CheckVirtualFullScreenUIScale(config);
-  };
-  hooks.registeredPlayers = [] { return PlayerListManager::Instance().Count(); };
-  hooks.startGame = [&config](int initialData, const GameSelection& selection) {
-    StartGame(MakeGameStartHooks(config, selection), initialData);
-  };
-  hooks.startOffline = [&config](const GameSelection& selection) {
-    StartOffline(MakeGameStartHooks(config, selection));
-  };
-  hooks.config = &config;
-  hooks.savePlayerList = [] { PlayerListManager::Instance().Save(); };
-  // The system information: button 1007 opens it, the worker's thread message 0x1603 ends its wait.
-  auto otherCommand = hooks.command;
-  hooks.command = [&config, otherCommand](int id) {
-    if (id == IDC_BTN_SYSINFO) {
-      OnSystemInfoButton(reinterpret_cast<uintptr_t>(MainWindowOfThread()), config);
-      return true;
-    }
-    return otherCommand ? otherCommand(id) : false;
-  };
+  LauncherWindowServices services(config);
   ui::SetThreadMessageHandler([](MSG& m) { return HandleSystemInfoThreadMessage(m.message); });
-  auto bgmLevel = [&config] { return static_cast<int>(config.Current().window[win::BGMLevel]); };
-  RunMainWindow(start, hooks, bgmLevel);
+  RunMainWindow(start, services);
   EndSystemInfo();
   ui::SetThreadMessageHandler(nullptr);
   return StartupEnd::DialogEnded;

@@ -91,6 +91,10 @@ class ResourcePort {
   virtual std::optional<std::vector<uint8_t>> Load(std::string_view type, int id) = 0;
 };
 
+// The class of the launcher's main dialog: other programs of the installation find the window by
+// it, and it tells the main window of a thread (MainWindow_win.h).
+inline constexpr char16_t kMainWindowClass[] = u"VLMLauncher.MainWindow";
+
 class WindowPort {
  public:
   virtual ~WindowPort() = default;

@@ -8,6 +8,7 @@
 
 #include "base/IniFile.h"
 #include "platform/Handles_win.h"
+#include "platform/MainWindow_win.h"
 #include "platform/Platform.h"
 
 namespace vlm {
@@ -138,20 +139,6 @@ class WinMessageBox final : public MessageBoxPort {
     HWND owner = ownerIsMainWindow ? MainWindowOfThread() : nullptr;
     std::u16string t(text), c(caption);
     ::MessageBoxW(owner, W(t), W(c), flags);
-  }
-
- private:
-  static BOOL CALLBACK FindVisibleTopLevel(HWND hwnd, LPARAM lp) {
-    if (::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) == nullptr) {
-      *reinterpret_cast<HWND*>(lp) = hwnd;
-      return FALSE;
-    }
-    return TRUE;
-  }
-  static HWND MainWindowOfThread() {
-    HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindVisibleTopLevel, reinterpret_cast<LPARAM>(&found));
-    return found;
   }
 };
 
@@ -302,7 +289,22 @@ class WinErrors final : public ErrorStreamPort {
   }
 };
 
+BOOL CALLBACK FindMainWindowOfThread(HWND hwnd, LPARAM lp) {
+  wchar_t cls[64] = {};
+  if (::GetClassNameW(hwnd, cls, 64) > 0 && std::u16string_view(reinterpret_cast<const char16_t*>(cls)) == kMainWindowClass) {
+    *reinterpret_cast<HWND*>(lp) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+HWND MainWindowOfThread() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindMainWindowOfThread, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 void InstallDefaultPlatform(Platform& p) {
   static AcpCodePage codePage;

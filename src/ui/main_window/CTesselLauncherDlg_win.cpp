@@ -44,34 +44,29 @@ class MusicPort final : public MainWindowMusic {
   BackgroundMusic& m_;
 };
 
-// The monitor and work rectangles of the monitor nearest to a point.
-void MonitorRects(POINT p, Rect& monitor, Rect& work) {
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM lp) {
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
-  HMONITOR m = ::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST);
-  if (m && ::GetMonitorInfoW(m, &mi)) {
-    monitor = ToRect(mi.rcMonitor);
-    work = ToRect(mi.rcWork);
-  } else {
-    monitor = work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  }
+  if (::GetMonitorInfoW(monitor, &mi)) reinterpret_cast<std::vector<Rect>*>(lp)->push_back(ToRect(mi.rcWork));
+  return TRUE;
 }
 
-Rect KeptOnScreen(const Rect& r) {
-  Rect monitor, work;
-  MonitorRects({r.left + r.Width() / 2, r.top + r.Height() / 2}, monitor, work);
-  return KeepOnScreen(r, monitor, work, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+// The work areas of every monitor; the primary screen when none can be read.
+std::vector<Rect> WorkAreas() {
+  std::vector<Rect> areas;
+  ::EnumDisplayMonitors(nullptr, nullptr, &AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  if (areas.empty()) areas.push_back({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+  return areas;
 }
 
 }  // namespace
 
 CTesselLauncherDlg::CTesselLauncherDlg(MainWindowState state, std::vector<uint8_t> specialInfoImage,
-                                       MainWindowHooks hooks, std::function<int()> bgmLevel)
+                                       MainWindowServices& services)
     : CDialog(IDD_LAUNCHER),
       state_(std::move(state)),
       specialInfoImage_(std::move(specialInfoImage)),
-      hooks_(std::move(hooks)),
-      bgmLevel_(std::move(bgmLevel)),
+      services_(services),
       listBrush_(::CreateSolidBrush(RGB(74, 48, 24))) {}
 
 CTesselLauncherDlg::~CTesselLauncherDlg() {
@@ -101,10 +96,10 @@ BOOL CTesselLauncherDlg::OnInitDialog() {
     const int dy = screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     scale_ = Scale{dx > 0 ? dx : 96, dy > 0 ? dy : 96};
   }
-  music_ = std::make_unique<BackgroundMusic>(static_cast<SoundWindow>(hwnd_), bgmLevel_);
+  music_ = std::make_unique<BackgroundMusic>(static_cast<SoundWindow>(hwnd_), [this] { return services_.BgmLevel(); });
   musicPort_ = std::make_unique<MusicPort>(*music_);
-  controller_ = std::make_unique<MainWindowController>(*this, *musicPort_, state_, hooks_);
-  flows_ = std::make_unique<MainWindowFlows>(*controller_, *this, *this, PlayerListManager::Instance(), hooks_.config);
+  controller_ = std::make_unique<MainWindowController>(*this, *musicPort_, state_, services_);
+  flows_ = std::make_unique<MainWindowFlows>(*controller_, *this, *this);
   if (!controller_->Open()) {
     EndDialog(-1);
     return TRUE;
@@ -353,18 +348,15 @@ void CTesselLauncherDlg::RestoreWindowPosition() {
   if (cx == -1 && cy == -1) {
     RECT wr{};
     ::GetWindowRect(hwnd_, &wr);
-    const Rect old = ToRect(wr);
-    Rect monitor, work;
-    MonitorRects({old.left + old.Width() / 2, old.top + old.Height() / 2}, monitor, work);
-    const Rect r = KeepOnScreen(CentredOnScreen(old, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)),
-                                monitor, work, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const Rect r = KeepOnScreen(CentredOnScreen(ToRect(wr), ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)),
+                                WorkAreas());
     ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
   if (!::GetWindowPlacement(hwnd_, &wp)) return;
-  wp.rcNormalPosition = ToRECT(KeptOnScreen(RectAroundCentre(ToRect(wp.rcNormalPosition), {cx, cy})));
+  wp.rcNormalPosition = ToRECT(KeepOnScreen(RectAroundCentre(ToRect(wp.rcNormalPosition), {cx, cy}), WorkAreas()));
   ::SetWindowPlacement(hwnd_, &wp);
 }
 
@@ -648,47 +640,10 @@ void CTesselLauncherDlg::PaintMainWindow() {
 
 namespace vlm {
 
-int RunMainWindow(const MainWindowStart& start, MainWindowHooks hooks, std::function<int()> bgmLevel) {
-  MainWindowState state;
-  state.startState = start.startState;
-  state.launchCodeOutOfRange = start.launchCodeOutOfRange;
-  state.firstRun = start.firstRun;
-  state.busySlots = start.busySlots;
-  state.serverMessage = Sys().codePage->ToWide(start.maintenanceMessage);
-  // The special information counts only with a banner image of at least one byte.
-  if (start.specialInfoPresent && !start.specialInfoImage.empty()) {
-    state.specialInfoPresent = true;
-    state.specialInfoText = Sys().codePage->ToWide(start.specialInfoLink);
-    state.specialInfoCount = static_cast<int32_t>(start.specialInfoImage.size());
-  }
-  PlayerListManager& players = PlayerListManager::Instance();
-  if (!hooks.registeredPlayers) hooks.registeredPlayers = [&players] { return players.Count(); };
-  if (!hooks.lastSelectValid)
-    hooks.lastSelectValid = [&players] { return players.LastSelect() >= 0 && players.LastSelect() < players.Count() + 3; };
-  if (!hooks.savePlayerList) hooks.savePlayerList = [&players] { players.Save(); };
-
-  // The game and the offline mode end the window once they are started.
-  ui::CTesselLauncherDlg* self = nullptr;
-  auto endWindow = [&self] {
-    if (self && self->Controller()) self->Controller()->EndLauncherWindow();
-  };
-  if (!hooks.startGame)
-    hooks.startGame = [endWindow](int initialData, const GameSelection& selection) {
-      GameStartHooks g;
-      g.describeSelection = [selection](GameArguments& a) { DescribeSelection(selection, a); };
-      g.endLauncherWindow = endWindow;
-      StartGame(g, initialData);
-    };
-  if (!hooks.startOffline)
-    hooks.startOffline = [endWindow](const GameSelection& selection) {
-      GameStartHooks g;
-      g.describeSelection = [selection](GameArguments& a) { DescribeSelection(selection, a); };
-      g.endLauncherWindow = endWindow;
-      StartOffline(g);
-    };
+int RunMainWindow(const MainWindowStart& start, MainWindowServices& services) {
+  MainWindowState state = StateFromStart(start);
   std::vector<uint8_t> banner = state.specialInfoPresent ? start.specialInfoImage : std::vector<uint8_t>{};
-  ui::CTesselLauncherDlg dialog(std::move(state), std::move(banner), std::move(hooks), std::move(bgmLevel));
-  self = &dialog;
+  ui::CTesselLauncherDlg dialog(std::move(state), std::move(banner), services);
   return static_cast<int>(dialog.DoModal());
 }
 

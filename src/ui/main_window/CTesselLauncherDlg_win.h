@@ -23,8 +23,7 @@ namespace vlm::ui {
 
 class CTesselLauncherDlg final : public CDialog, public MainWindowView, public MainWindowPanelView {
  public:
-  CTesselLauncherDlg(MainWindowState state, std::vector<uint8_t> specialInfoImage, MainWindowHooks hooks,
-                     std::function<int()> bgmLevel);
+  CTesselLauncherDlg(MainWindowState state, std::vector<uint8_t> specialInfoImage, MainWindowServices& services);
   ~CTesselLauncherDlg() override;
 
   MainWindowController* Controller() { return controller_.get(); }
@@ -96,8 +95,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView, public M
 
   MainWindowState state_;
   std::vector<uint8_t> specialInfoImage_;
-  MainWindowHooks hooks_;
-  std::function<int()> bgmLevel_;
+  MainWindowServices& services_;
   Scale scale_;
   HICON icon_ = nullptr;
   Brush listBrush_;

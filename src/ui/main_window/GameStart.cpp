@@ -174,6 +174,9 @@ void GameStart::NewEasyPlay(const LoginResult& r) {
   players_.SetTrialId(device);
   players_.SetTrialToken(token);
   if (!r.supportid.empty()) players_.SetTrialCode(r.supportid);
+  // Kept on disk at once: the service has replaced the device token, and a second launcher or a
+  // crash before this window ends must not lose the new one.
+  players_.Save();
   sessionId_ = EncodeNarrow(sid);
   window_.StartGame(-1);
 }
@@ -196,6 +199,7 @@ void GameStart::ContinueEasyPlay() {
   }
   if (result == 0) {
     players_.SetTrialToken(token);
+    players_.Save();  // at once, as for a new easy-play account
     sessionId_ = EncodeNarrow(session);
     window_.StartGame(-1);
     return;

@@ -1,6 +1,7 @@
 #include "ui/main_window/MainWindowController.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "app/ChildProcess.h"
 #include "core/MessageBoxes.h"
@@ -21,14 +22,6 @@ namespace {
 constexpr int kUpdateControls[] = {IDC_STATUS1, IDC_STATUS2, IDC_STATUS3, IDC_STATUS4, IDC_PROGRESS,
                                    IDC_BTN_CANCEL_UPDATE};
 constexpr int kPlayerControls[] = {IDC_PLAYER_LIST, IDC_BTN_ADD_PLAYER, IDC_BTN_DELETE_PLAYER};
-
-// The second silent-mode variable, as a number: the update program sets it for unattended runs,
-// and then the window closes itself once the update is through.
-bool UnattendedUpdate() {
-  auto v = Sys().environment->Get(u"TJDF3WRUYENO");
-  if (!v || v->empty() || v->size() > 15) return false;
-  return AtoiLike(std::u16string_view(*v)) != 0;
-}
 
 bool StartsWithNoCase(const std::u16string& text, const std::u16string& prefix) {
   if (text.size() < prefix.size()) return false;
@@ -92,13 +85,33 @@ std::u16string PortalRootAddress() {
   return AsciiToU16(root);
 }
 
+MainWindowState StateFromStart(const MainWindowStart& start) {
+  MainWindowState state;
+  state.startState = start.startState;
+  state.launchCodeOutOfRange = start.launchCodeOutOfRange;
+  state.firstRun = start.firstRun;
+  state.busySlots = start.busySlots;
+  state.serverMessage = Sys().codePage->ToWide(start.maintenanceMessage);
+  if (start.specialInfoPresent && !start.specialInfoImage.empty()) {
+    state.specialInfoPresent = true;
+    state.specialInfoText = Sys().codePage->ToWide(start.specialInfoLink);
+    state.specialInfoCount = static_cast<int32_t>(start.specialInfoImage.size());
+  }
+  return state;
+}
+
 MainWindowController::MainWindowController(MainWindowView& view, MainWindowMusic& music, MainWindowState state,
-                                           MainWindowHooks hooks)
-    : view_(view), music_(music), state_(std::move(state)), hooks_(std::move(hooks)) {
+                                           MainWindowServices& services)
+    : view_(view), music_(music), state_(std::move(state)), services_(services) {
   if (!state_.specialInfoPresent) {
     state_.specialInfoText.clear();
     state_.specialInfoCount = -1;
   }
+}
+
+MainWindowParts& MainWindowController::Parts() {
+  if (!parts_) throw std::logic_error("the main window's parts are not attached");
+  return *parts_;
 }
 
 bool MainWindowController::Open() {
@@ -118,8 +131,8 @@ bool MainWindowController::Open() {
   taskbarProgress_ = view_.CreateTaskbarProgress();
   view_.PlaceTitleStatic();
   RefreshVersionDisplay();
-  if (hooks_.refreshPlayerList) hooks_.refreshPlayerList();
-  if (hooks_.showTitleInformation) hooks_.showTitleInformation();
+  Parts().RefreshPlayerList();
+  Parts().ShowTitleInformation();
   if (!loginBrowser_) loginBrowser_ = view_.CreateLoginBrowser(useIE_);
 
   WindowMode first = ModeUpdate;
@@ -146,7 +159,7 @@ bool MainWindowController::Open() {
 
 void MainWindowController::Destroy() {
   music_.Close();
-  if (hooks_.savePlayerList) hooks_.savePlayerList();
+  Parts().SavePlayerList();
   newsBrowser_.reset();
   loginBrowser_.reset();
 }
@@ -190,9 +203,8 @@ void MainWindowController::SetMode(WindowMode mode) {
       view_.ShowControl(IDC_NOTICE, false);
       ShowPlayerControls(true);
       if (state_.firstRun && !IsSilentMode()) StartConfigTool(true);
-      if ((hooks_.registeredPlayers && hooks_.registeredPlayers() > 0) ||
-          (hooks_.lastSelectValid && hooks_.lastSelectValid())) {
-        if (hooks_.onPlayerSelected) hooks_.onPlayerSelected();
+      if (Parts().RegisteredPlayers() > 0 || Parts().LastSelectValid()) {
+        Parts().OnPlayerSelected();
       } else {
         FirstLoginPage();
       }
@@ -204,7 +216,7 @@ void MainWindowController::SetMode(WindowMode mode) {
       ShowPlayerControls(true);
       view_.EnableControl(IDC_NOTICE, true);
       view_.ShowControl(IDC_NOTICE, true);
-      if (hooks_.onPlayerSelected) hooks_.onPlayerSelected();
+      Parts().OnPlayerSelected();
       break;
     default:
       break;
@@ -218,8 +230,9 @@ void MainWindowController::SetMode(WindowMode mode) {
 
 void MainWindowController::StartUpdateProgram() {
   const std::string line = std::string("vlmBoot.exe") + " hidden" + " " + std::to_string(view_.HandleValue());
-  const auto r = Processes().Create(line, std::nullopt, false);
-  if (r.started) return;
+  // The launcher's process starter: a program that cannot start shows 302648 with the system's
+  // error code first, then the window says that the update cannot run.
+  if (StartProgram(line, std::nullopt)) return;
   view_.ShowOk(MessageText(kMsgUpdateStartFailed), windowTitle_);
   EndLauncherWindow();
 }
@@ -254,22 +267,17 @@ void MainWindowController::RefreshVersionDisplay() {
   view_.SetControlText(IDC_TITLE, d.title);
 }
 
-void DescribeSelection(const GameSelection& selection, GameArguments& args) {
-  args.row = selection.row;
-  args.slot = selection.slot;
-  args.sessionId = selection.sessionId;
-}
-
 void MainWindowController::StartGame(int initialData) {
   if (loginBrowser_) loginBrowser_->Show(false);
-  const GameSelection s = hooks_.selection ? hooks_.selection() : GameSelection{};
-  if (hooks_.startGame) hooks_.startGame(initialData, s);
+  services_.StartGame(initialData, Parts().Selection());
+  // The window ends whether or not the program started.
+  EndLauncherWindow();
 }
 
 void MainWindowController::StartOffline() {
   if (loginBrowser_) loginBrowser_->Show(false);
-  const GameSelection s = hooks_.selection ? hooks_.selection() : GameSelection{};
-  if (hooks_.startOffline) hooks_.startOffline(s);
+  services_.StartOffline(Parts().Selection());
+  EndLauncherWindow();
 }
 
 void MainWindowController::OnClose() {
@@ -282,7 +290,7 @@ void MainWindowController::OnClose() {
 void MainWindowController::OnCopyData(const void* data, size_t bytes) { sharedText_ = CopyDataText(data, bytes); }
 
 void MainWindowController::OnUpdateFinished(uintptr_t wParam) {
-  if (UnattendedUpdate()) {
+  if (IsUnattendedUpdate()) {
     skipCloseQuestion_ = true;
     OnClose();
   }
@@ -303,20 +311,10 @@ void MainWindowController::OnTimer(int id) {
       EndLauncherWindow();
       break;
     case kTimerNews:
-      if (hooks_.newsButton) {
-        hooks_.newsButton();
-      } else {
-        view_.KillTimer(kTimerNews);
-        view_.KillTimer(kTimerSpecialInfo);
-      }
+      Parts().NewsButton();
       break;
     case kTimerSpecialInfo:
-      if (hooks_.specialInfoButton) {
-        hooks_.specialInfoButton();
-      } else {
-        view_.KillTimer(kTimerNews);
-        view_.KillTimer(kTimerSpecialInfo);
-      }
+      Parts().SpecialInfoButton();
       view_.SetTimer(kTimerNews, kNewsMs);
       break;
     case kTimerStartChecks:
@@ -332,9 +330,9 @@ void MainWindowController::StartChecks() {
   if (!LoginBrowserVisible()) return;
   const bool first = !firstCheckDone_;
   firstCheckDone_ = true;
-  const bool nobodyRegistered = !hooks_.registeredPlayers || hooks_.registeredPlayers() == 0;
+  const bool nobodyRegistered = Parts().RegisteredPlayers() == 0;
   if (state_.launchCodeOutOfRange && !(first && state_.firstRun && nobodyRegistered)) ShowInfo(kMsgContinueOnline);
-  if (first && hooks_.firstCheck) hooks_.firstCheck();
+  if (first) services_.FirstCheck();
 }
 
 bool MainWindowController::OnCommand(int id) {
@@ -359,7 +357,7 @@ bool MainWindowController::OnCommand(int id) {
       return true;
     }
     default:
-      return hooks_.command ? hooks_.command(id) : false;
+      return Parts().OnCommand(id) || services_.OtherCommand(id);
   }
 }
 
@@ -405,7 +403,8 @@ intptr_t MainWindowController::OnMessage(uint32_t msg, uintptr_t wParam, intptr_
   handled = true;
   switch (msg) {
     case kWmLoginResult:
-      if (hooks_.loginResult) hooks_.loginResult(reinterpret_cast<const void*>(wParam));
+      // The browser sends the record synchronously: it lives for this call only.
+      Parts().OnLoginResult(reinterpret_cast<const LoginResult*>(wParam));
       return 0;
     case kWmMakeCharacter:
       StartOffline();
@@ -414,7 +413,7 @@ intptr_t MainWindowController::OnMessage(uint32_t msg, uintptr_t wParam, intptr_
       OnServerMessage(reinterpret_cast<const char16_t*>(lParam));
       return 0;
     case kWmReloadConfig:
-      if (hooks_.reloadConfig) hooks_.reloadConfig();
+      services_.ReloadConfig();
       return 0;
     case kWmUpdateProgress:
       view_.SetProgress(static_cast<int>(wParam));

@@ -1,8 +1,8 @@
 #pragma once
 // The behaviour of the launcher's main window: its modes, its timers, the messages of the update
 // program and of the browsers, closing and ending. It drives a MainWindowView; the Windows dialog
-// forwards its messages here. The player list panel, the game start and the side buttons hook in
-// through MainWindowHooks.
+// forwards its messages here. The rest of the launcher comes in through MainWindowServices; the
+// player list panel, the game start and the side buttons attach themselves as MainWindowParts.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/MainPhase.h"
 #include "ui/main_window/BrowserPort.h"
+#include "ui/main_window/MainWindowServices.h"
 #include "ui/main_window/MainWindowView.h"
 
 namespace vlm {
-
-class GameConfig;
 
 enum WindowMode : int32_t { ModeNone = 0, ModeUpdate = 1, ModeReady = 2, ModeNoService = 3 };
 
@@ -79,40 +79,6 @@ class MainWindowMusic {
   virtual void Close() = 0;
 };
 
-// What a game or offline start takes from the window: the player list selection and the session
-// id of the last login result.
-struct GameSelection {
-  PlayerRow row = PlayerRow::None;
-  int slot = -1;          // the entry's slot for a player row
-  std::string sessionId;  // encoded; empty: no session argument
-  // The profile folder whose configuration the game gets: the slot, 9 for easy play, else 10.
-  int ConfigFolder() const { return row == PlayerRow::Player ? slot : row == PlayerRow::EasyPlay ? 9 : 10; }
-};
-
-// Fills the game's arguments from a selection (row, slot, session id).
-void DescribeSelection(const GameSelection& selection, GameArguments& args);
-
-// The other parts of the window (player list, game start, side buttons, configuration). Every
-// hook may be left empty.
-struct MainWindowHooks {
-  std::function<void()> refreshPlayerList;
-  std::function<void()> onPlayerSelected;
-  std::function<int()> registeredPlayers;     // default: none
-  std::function<bool()> lastSelectValid;      // default: no
-  std::function<void()> showTitleInformation;
-  std::function<void()> newsButton;           // default: stops timers 102 and 106
-  std::function<void()> specialInfoButton;    // default: stops timers 102 and 106
-  std::function<bool(int id)> command;        // other buttons; true when handled
-  std::function<void(const void* loginResult)> loginResult;
-  std::function<GameSelection()> selection;   // default: guest, no session id
-  std::function<void(const GameSelection&)> startOffline;
-  std::function<void(int initialData, const GameSelection&)> startGame;
-  std::function<void()> reloadConfig;         // WM_RELOAD_CONFIG
-  std::function<void()> firstCheck;           // environment option again, screen size check
-  std::function<void()> savePlayerList;       // at destruction
-  GameConfig* config = nullptr;               // the run's configuration (opening movie choice)
-};
-
 // What start-up hands the window.
 struct MainWindowState {
   int32_t startState = -1;
@@ -125,10 +91,18 @@ struct MainWindowState {
   int32_t specialInfoCount = -1;
 };
 
+// The window's state from what start-up hands it: the texts in wide form; the special
+// information counts only with a banner image of at least one byte.
+MainWindowState StateFromStart(const MainWindowStart& start);
+
 class MainWindowController {
  public:
   MainWindowController(MainWindowView& view, MainWindowMusic& music, MainWindowState state,
-                       MainWindowHooks hooks = {});
+                       MainWindowServices& services);
+
+  // The window's own parts; attached before Open() (MainWindowFlows does it). A window that
+  // needs them before they are attached throws std::logic_error.
+  void AttachParts(MainWindowParts& parts) { parts_ = &parts; }
 
   // The opening; false when the window must end at once (with -1).
   bool Open();
@@ -171,7 +145,7 @@ class MainWindowController {
   MainWindowBrowser* NewsBrowser() const { return newsBrowser_.get(); }
   void SetNewsBrowser(std::shared_ptr<MainWindowBrowser> b) { newsBrowser_ = std::move(b); }
   void SetLoginBrowser(std::shared_ptr<MainWindowBrowser> b) { loginBrowser_ = std::move(b); }
-  MainWindowHooks& Hooks() { return hooks_; }
+  MainWindowServices& Services() { return services_; }
 
  private:
   bool LoginBrowserVisible() const;
@@ -181,11 +155,13 @@ class MainWindowController {
   void FirstLoginPage();
   void OnUpdateFinished(uintptr_t wParam);
   void StartChecks();
+  MainWindowParts& Parts();
 
   MainWindowView& view_;
   MainWindowMusic& music_;
   MainWindowState state_;
-  MainWindowHooks hooks_;
+  MainWindowServices& services_;
+  MainWindowParts* parts_ = nullptr;
   WindowMode mode_ = ModeNone;
   bool maintenanceShown_ = false;
   bool skipCloseQuestion_ = false;

@@ -1,27 +1,39 @@
 #pragma once
-// The player list panel, the game start sequence and the side buttons of one main window,
-// connected to its controller's hooks.
+// The player list panel, the game start sequence and the side buttons of one main window: its
+// parts, which this object attaches to the controller.
 #include "ui/main_window/GameStart.h"
 #include "ui/main_window/PlayerPanel.h"
 #include "ui/main_window/SideButtons.h"
 
 namespace vlm {
 
-class MainWindowFlows {
+class MainWindowFlows final : public MainWindowParts {
  public:
-  // Takes over the controller's panel, login-result, selection and button hooks; a command hook
-  // given before still gets the buttons these parts do not handle. Call before Open().
+  // The player list and the configuration are the services' own. Call before Open().
   MainWindowFlows(MainWindowController& window, MainWindowView& view, MainWindowPanelView& panel,
-                  PlayerListManager& players, GameConfig* config, GameStartServices services = {});
+                  GameStartServices deviceServices = {});
   MainWindowFlows(const MainWindowFlows&) = delete;
   MainWindowFlows& operator=(const MainWindowFlows&) = delete;
 
   PlayerPanel& Players() { return players_; }
   GameStart& Start() { return start_; }
   SideButtons& Buttons() { return buttons_; }
-  GameSelection Selection();
+
+  // MainWindowParts
+  void RefreshPlayerList() override { players_.RefreshPlayerList(); }
+  void OnPlayerSelected() override { players_.OnPlayerSelected(); }
+  int RegisteredPlayers() override { return list_.Count(); }
+  bool LastSelectValid() override { return players_.LastSelectValid(); }
+  void SavePlayerList() override { list_.Save(); }
+  void ShowTitleInformation() override { buttons_.ShowTitleInformation(); }
+  void NewsButton() override { buttons_.ShowNews(); }
+  void SpecialInfoButton() override { buttons_.ShowSpecialInformation(); }
+  bool OnCommand(int id) override;
+  void OnLoginResult(const LoginResult* result) override { start_.OnLoginResult(result); }
+  GameSelection Selection() override;
 
  private:
+  PlayerListManager& list_;
   PlayerPanel players_;
   GameStart start_;
   SideButtons buttons_;

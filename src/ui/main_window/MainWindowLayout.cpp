@@ -24,7 +24,18 @@ Rect InitialWindowRect(const Scale& scale, int screenW, int screenH) {
   return {left, top, left + w + 2, top + h};
 }
 
-Rect KeepOnScreen(const Rect& r, const Rect& monitor, const Rect& work, int virtualWidth) {
+Rect KeepOnScreen(const Rect& r, const std::vector<Rect>& workAreas) {
+  if (workAreas.empty()) return r;
+  const int64_t cx = r.left + r.Width() / 2, cy = r.top + r.Height() / 2;
+  // The squared distance from the centre to a work area (0 inside it).
+  auto distance = [cx, cy](const Rect& w) {
+    const int64_t dx = cx < w.left ? w.left - cx : cx >= w.right ? cx - (int64_t{w.right} - 1) : 0;
+    const int64_t dy = cy < w.top ? w.top - cy : cy >= w.bottom ? cy - (int64_t{w.bottom} - 1) : 0;
+    return dx * dx + dy * dy;
+  };
+  const Rect* work = &workAreas.front();
+  for (const Rect& w : workAreas)
+    if (distance(w) < distance(*work)) work = &w;
   Rect out = r;
   auto moveX = [&out](int dx) {
     out.left += dx;
@@ -34,13 +45,10 @@ Rect KeepOnScreen(const Rect& r, const Rect& monitor, const Rect& work, int virt
     out.top += dy;
     out.bottom += dy;
   };
-  int rightLimit = virtualWidth + (monitor.left - work.left);
-  if (monitor.Width() >= rightLimit) rightLimit += work.right - monitor.right;
-  if (out.right > rightLimit) moveX(rightLimit - out.right);
-  if (out.left < 0) moveX(-out.left);
-  const int bottomLimit = work.Height();
-  if (out.bottom > bottomLimit) moveY(bottomLimit - out.bottom);
-  if (out.top < 0) moveY(-out.top);
+  if (out.right > work->right) moveX(work->right - out.right);
+  if (out.left < work->left) moveX(work->left - out.left);
+  if (out.bottom > work->bottom) moveY(work->bottom - out.bottom);
+  if (out.top < work->top) moveY(work->top - out.top);
   return out;
 }
 

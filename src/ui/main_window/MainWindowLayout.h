@@ -30,10 +30,11 @@ struct Scale {
 // The window's first rectangle, centred on the primary screen of screenW x screenH pixels.
 Rect InitialWindowRect(const Scale& scale, int screenW, int screenH);
 
-// Keeps a rectangle on the screen: the monitor and work rectangles are those of the monitor
-// nearest to the rectangle's centre, virtualWidth the width of the virtual screen. The size
-// never changes.
-Rect KeepOnScreen(const Rect& r, const Rect& monitor, const Rect& work, int virtualWidth);
+// Keeps a rectangle on the screen, given the work areas of all monitors. Its monitor is the one
+// whose work area holds the rectangle's centre, else the one whose work area is nearest to it;
+// the rectangle is then moved fully into that work area (left and top win when it is larger).
+// The size never changes. No work areas: the rectangle as it is.
+Rect KeepOnScreen(const Rect& r, const std::vector<Rect>& workAreas);
 
 // The saved centre ("CenterX", "CenterY") of a normal window rectangle.
 Point SavedCentre(const Rect& normal);

@@ -36,13 +36,11 @@ void RememberOpeningMovie(GameConfig& config, int selection) {
   if (selection < 0 || selection > vocab::OPMovie7 - vocab::OPMovie1) return;
   const int32_t word = vocab::OPMovie1 + selection;
   if (config.Env(kOPMovieToPlay) == word) return;
-  const int saved = config.currentPosition;
   for (size_t position = 1; position < config.profileList.size(); ++position) {
-    config.currentPosition = static_cast<int>(position);
+    CurrentPositionScope profile(config, static_cast<int>(position));
     config.Env(kOPMovieToPlay) = word;
     config.SaveEnvironmentOption();
   }
-  config.currentPosition = saved;
   config.Env(kOPMovieToPlay) = word;
   config.SaveEnvironmentOption();
 }

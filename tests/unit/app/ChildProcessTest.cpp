@@ -86,7 +86,6 @@ TEST_F(ChildProcessTest, GameStartsFromTheGameFolderAfterTheMutexesAreGivenUp) {
     a.slot = 3;
     a.sessionId = "S1";
   };
-  hooks.endLauncherWindow = [&] { order.push_back("end"); };
   EXPECT_TRUE(StartGame(hooks, 2));
   ASSERT_EQ(processes.calls.size(), 1u);
   const auto& call = processes.calls[0];
@@ -98,16 +97,13 @@ TEST_F(ChildProcessTest, GameStartsFromTheGameFolderAfterTheMutexesAreGivenUp) {
   const auto tokenEnd = call.line.find(' ', prefix.size());
   EXPECT_TRUE(IsValidStartupToken(call.line.substr(prefix.size(), tokenEnd - prefix.size()), fake.clock.now));
   EXPECT_EQ(call.line.substr(tokenEnd), " -SessionID=S1 -PlayerNumber=3 -InitData=2 -USE_APARTMENTTHREADED");
-  EXPECT_EQ(order, (std::vector<std::string>{"prepare", "update", "end"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"prepare", "update"}));
 }
 
-TEST_F(ChildProcessTest, MissingProgramShowsTheErrorCodeAndStillEndsTheWindow) {
+TEST_F(ChildProcessTest, MissingProgramShowsTheErrorCode) {
   processes.next = {false, 2};
-  bool ended = false;
   GameStartHooks hooks;
-  hooks.endLauncherWindow = [&] { ended = true; };
   EXPECT_FALSE(StartOffline(hooks));
-  EXPECT_TRUE(ended);
   ASSERT_EQ(fake.boxes.shown.size(), 1u);
   EXPECT_EQ(fake.boxes.shown[0].text, u"missing\n\nErrorCode = 2\n");
   EXPECT_EQ(fake.boxes.shown[0].caption, u"Error!");

@@ -156,8 +156,6 @@ class FlowsTest : public ::testing::Test {
       fake.resources.data[{"ETP", pack}] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_TRUE(LoadMessageCatalogue({266, 270, 271}));
-    hooks.startGame = [this](int d, const GameSelection& s) { games.emplace_back(d, s); };
-    hooks.startOffline = [this](const GameSelection& s) { offline.push_back(s); };
   }
   void TearDown() override {
     flows.reset();
@@ -204,12 +202,14 @@ class FlowsTest : public ::testing::Test {
   // The window opened as after a game (start state 5: ready, no update program).
   MainWindowController& Open(int startState = 5, MainWindowState state = {}) {
     state.startState = startState;
-    controller = std::make_unique<MainWindowController>(view, music, std::move(state), hooks);
-    GameStartServices services;
-    services.transport = serviceTransport ? serviceTransport : &transport;
-    services.deviceId = [this] { return deviceId; };
-    services.isKnownDeviceId = [this](std::string_view id) { return !deviceId.empty() && id == deviceId; };
-    flows = std::make_unique<MainWindowFlows>(*controller, view, panel, list, config, services);
+    services.players = &list;
+    services.config = config;
+    controller = std::make_unique<MainWindowController>(view, music, std::move(state), services);
+    GameStartServices device;
+    device.transport = serviceTransport ? serviceTransport : &transport;
+    device.deviceId = [this] { return deviceId; };
+    device.isKnownDeviceId = [this](std::string_view id) { return !deviceId.empty() && id == deviceId; };
+    flows = std::make_unique<MainWindowFlows>(*controller, view, panel, device);
     EXPECT_TRUE(controller->Open());
     return *controller;
   }
@@ -236,13 +236,13 @@ class FlowsTest : public ::testing::Test {
   ScriptedTransport transport;
   HttpTransport* serviceTransport = nullptr;  // the real service instead of the script
   std::string deviceId = "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c";
-  MainWindowHooks hooks;
   PlayerListManager list;
-  GameConfig* config = nullptr;
+  GameConfig* config = nullptr;  // null: a configuration of the services' own
+  FakeServices services;
+  std::vector<std::pair<int, GameSelection>>& games = services.games;
+  std::vector<GameSelection>& offline = services.offline;
   std::unique_ptr<MainWindowController> controller;
   std::unique_ptr<MainWindowFlows> flows;
-  std::vector<std::pair<int, GameSelection>> games;
-  std::vector<GameSelection> offline;
 
  private:
   ScopedUserName user_;

@@ -180,6 +180,14 @@ TEST_F(GameStartTest, NewEasyPlayCreatesTheDeviceAndStarts) {
   EXPECT_EQ(list.TrialId(), deviceId);
   EXPECT_EQ(list.TrialToken(), "devtoken1");
   EXPECT_EQ(list.TrialCode(), "SUP-1");
+  {
+    // Already in the file, before the window ends.
+    PlayerListManager onDisk;
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.TrialId(), deviceId);
+    EXPECT_EQ(onDisk.TrialToken(), "devtoken1");
+    EXPECT_EQ(onDisk.TrialCode(), "SUP-1");
+  }
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].first, -1);
   EXPECT_EQ(games[0].second.row, PlayerRow::EasyPlay);
@@ -260,6 +268,11 @@ TEST_F(GameStartTest, ContinuedEasyPlay) {
   EXPECT_EQ(Header(transport.sent[0], "x-cis-device-token"), "oldtoken");
   EXPECT_EQ(transport.sent[0].body, "client_id=vlm_win");
   EXPECT_EQ(list.TrialToken(), "newtoken");
+  {
+    PlayerListManager onDisk;
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_EQ(onDisk.TrialToken(), "newtoken") << "saved as soon as it arrived";
+  }
   ASSERT_EQ(games.size(), 1u);
   const std::string& s = games[0].second.sessionId;
   EXPECT_TRUE(s == TSL::cis::SessionIdEncoder(session).Encoded() ||

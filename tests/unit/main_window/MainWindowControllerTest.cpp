@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "FakePorts.h"
 #include "MainWindowFakes.h"
 #include "app/ChildProcess.h"
@@ -46,6 +49,7 @@ class MainWindowTest : public ::testing::Test {
     fake.resources.data[{"ETP", 266}] = BuildEtpPack({
         {300673, Utf16ToUtf8(u"ヴァルモラ　オンライン　【ランチャー】")},
         {302639, "update failed"},
+        {302648, "program missing"},
         {302647, "http error %d end"},
         {302650, "continue online"},
         {302651, "no response"},
@@ -69,7 +73,8 @@ class MainWindowTest : public ::testing::Test {
   }
 
   MainWindowController& Make(MainWindowState state = {}) {
-    controller = std::make_unique<MainWindowController>(view, music, std::move(state), hooks);
+    controller = std::make_unique<MainWindowController>(view, music, std::move(state), services);
+    controller->AttachParts(parts);
     return *controller;
   }
   MainWindowController& Opened(MainWindowState state = {}) {
@@ -98,7 +103,8 @@ class MainWindowTest : public ::testing::Test {
   std::string savedCwd;
   FakeView view;
   FakeMusic music;
-  MainWindowHooks hooks;
+  test::FakeServices services;
+  test::FakeParts parts;
   std::unique_ptr<MainWindowController> controller;
 };
 
@@ -197,6 +203,9 @@ TEST_F(MainWindowTest, OpeningFailuresAndTheBanner) {
 TEST_F(MainWindowTest, UpdateProgramThatCannotStartEndsTheWindow) {
   processes.fail = true;
   Opened();
+  // The process starter's box with the system's error code, then the window's own.
+  ASSERT_EQ(Boxes(), std::vector<std::u16string>{u"program missing\n\nErrorCode = 2\n"});
+  EXPECT_EQ(fake.boxes.shown[0].caption, u"Error!");
   EXPECT_EQ(view.shownOk, std::vector<std::u16string>{u"boot failed"});
   EXPECT_TRUE(view.Logged("ok box Valmora"));
   EXPECT_TRUE(view.quitPosted);
@@ -293,13 +302,12 @@ TEST_F(MainWindowTest, ReadyWithNobodyRegisteredLoadsTheFirstLoginPage) {
   EXPECT_TRUE(view.timers.count(kTimerLoginResponse));
 
   // With registered players the selection decides instead.
-  int selected = 0;
-  hooks.registeredPlayers = [] { return 2; };
-  hooks.onPlayerSelected = [&] { ++selected; };
+  EXPECT_EQ(parts.calls["selected"], 0);
+  parts.registered = 2;
   view = FakeView();
   Opened();
   Send(kWmUpdateFinished, 0);
-  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(parts.calls["selected"], 1);
   EXPECT_TRUE(view.loginBrowser->requests.empty());
 }
 
@@ -400,8 +408,7 @@ TEST_F(MainWindowTest, NavigationIsRefusedWithoutServiceOrBrowser) {
 }
 
 TEST_F(MainWindowTest, StartChecks) {
-  int firstChecks = 0;
-  hooks.firstCheck = [&] { ++firstChecks; };
+  int& firstChecks = services.firstChecks;
   struct Case {
     bool outOfRange, firstRun;
     int players;
@@ -417,7 +424,7 @@ TEST_F(MainWindowTest, StartChecks) {
     SCOPED_TRACE(c.outOfRange * 100 + c.firstRun * 10 + c.players);
     firstChecks = 0;
     fake.boxes.shown.clear();
-    hooks.registeredPlayers = [n = c.players] { return n; };
+    parts.registered = c.players;
     view = FakeView();
     MainWindowState s;
     s.startState = 6;
@@ -500,22 +507,21 @@ TEST_F(MainWindowTest, NavigationErrorOfTheLoginPage) {
 }
 
 TEST_F(MainWindowTest, ButtonsAndMusicSwitch) {
-  int offline = 0, game = -2;
-  hooks.startOffline = [&](const GameSelection&) { ++offline; };
-  hooks.startGame = [&](int d, const GameSelection&) { game = d; };
   MainWindowState s;
   s.startState = 6;
   auto& c = Opened(s);
   view.loginBrowser->visible = true;
   EXPECT_TRUE(c.OnCommand(IDC_BTN_MAKE_CHARACTER));
   EXPECT_FALSE(view.loginBrowser->visible);
-  EXPECT_EQ(offline, 1);
+  ASSERT_EQ(services.offline.size(), 1u);
+  EXPECT_TRUE(view.quitPosted) << "the window ends after the offline mode is started";
   view.loginBrowser->visible = true;
   EXPECT_TRUE(c.OnCommand(IDC_BTN_START_ONLINE));
   EXPECT_FALSE(view.loginBrowser->visible);
-  EXPECT_EQ(game, -1);
+  ASSERT_EQ(services.games.size(), 1u);
+  EXPECT_EQ(services.games[0].first, -1);
   Send(kWmMakeCharacter);
-  EXPECT_EQ(offline, 2);
+  EXPECT_EQ(services.offline.size(), 2u);
   EXPECT_TRUE(c.OnCommand(IDC_BTN_MINIMIZE));
   EXPECT_TRUE(view.Logged("minimize"));
   EXPECT_FALSE(c.OnCommand(IDC_BTN_CONFIG)) << "not this window's own button";
@@ -530,29 +536,91 @@ TEST_F(MainWindowTest, ButtonsAndMusicSwitch) {
 }
 
 TEST_F(MainWindowTest, PanelTimers) {
-  int news = 0, special = 0;
   MainWindowState s;
   s.specialInfoPresent = true;
   s.specialInfoCount = 5;
   auto& c = Opened(s);
-  // Without the side panel's actions the timers are simply stopped.
   c.OnTimer(kTimerSpecialInfo);
-  EXPECT_EQ(view.timers, std::set<int>{kTimerNews});
-  c.OnTimer(kTimerNews);
-  EXPECT_TRUE(view.timers.empty());
-
-  c.Hooks().newsButton = [&] { ++news; };
-  c.Hooks().specialInfoButton = [&] { ++special; };
-  c.OnTimer(kTimerSpecialInfo);
-  EXPECT_EQ(special, 1);
+  EXPECT_EQ(parts.calls["special"], 1);
   EXPECT_TRUE(view.Logged("set timer 102 10000"));
   c.OnTimer(kTimerNews);
-  EXPECT_EQ(news, 1);
+  EXPECT_EQ(parts.calls["news"], 1);
+}
+
+// Every way the rest of the launcher is reached goes through its service: a message or button
+// whose service is not called fails here (WM_RELOAD_CONFIG once did nothing).
+TEST_F(MainWindowTest, ExternalMessagesAndButtonsReachTheirServices) {
+  struct Case {
+    const char* what;
+    std::function<void(MainWindowController&)> act;
+    std::function<bool()> reached;
+    bool endsWindow;
+  };
+  LoginResult record;
+  const Case cases[] = {
+      {"WM_RELOAD_CONFIG", [&](MainWindowController&) { Send(kWmReloadConfig); }, [&] { return services.reloads == 1; }, false},
+      {"first check", [&](MainWindowController& c) {
+         view.loginBrowser->visible = true;
+         c.OnTimer(kTimerStartChecks);
+       }, [&] { return services.firstChecks == 1; }, false},
+      {"start online button", [&](MainWindowController& c) { c.OnCommand(IDC_BTN_START_ONLINE); },
+       [&] { return services.games.size() == 1 && services.games[0].second.slot == 4; }, true},
+      {"make character button", [&](MainWindowController& c) { c.OnCommand(IDC_BTN_MAKE_CHARACTER); },
+       [&] { return services.offline.size() == 1 && services.offline[0].slot == 4; }, true},
+      {"WM_MAKE_CHARACTER", [&](MainWindowController&) { Send(kWmMakeCharacter); }, [&] { return services.offline.size() == 1; }, true},
+      {"system information button", [&](MainWindowController& c) { EXPECT_TRUE(c.OnCommand(IDC_BTN_SYSINFO)); },
+       [&] { return services.otherCommands == std::vector<int>{IDC_BTN_SYSINFO}; }, false},
+      {"WM_LOGIN_RESULT", [&](MainWindowController&) { Send(kWmLoginResult, reinterpret_cast<uintptr_t>(&record)); },
+       [&] { return parts.loginResults == std::vector<const LoginResult*>{&record}; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.ClearCalls();
+    services.handleOther = true;
+    parts.loginResults.clear();
+    parts.selection.row = PlayerRow::Player;
+    parts.selection.slot = 4;
+    view = FakeView();
+    MainWindowState s;
+    s.startState = 6;
+    auto& w = Opened(s);
+    c.act(w);
+    EXPECT_TRUE(c.reached());
+    EXPECT_EQ(view.quitPosted, c.endsWindow);
+  }
+}
+
+TEST_F(MainWindowTest, StateFromStart) {
+  MainWindowStart start;
+  start.startState = 12;
+  start.launchCodeOutOfRange = true;
+  start.firstRun = true;
+  start.busySlots = 2;
+  start.maintenanceMessage = "\x83\x81\x83\x93\x83\x65";  // "メンテ" in code page 932
+  start.specialInfoPresent = true;
+  start.specialInfoLink = "special/page";
+  for (size_t bytes : {0u, 1u, 7u}) {
+    SCOPED_TRACE(bytes);
+    start.specialInfoImage.assign(bytes, 0x42);
+    const MainWindowState s = StateFromStart(start);
+    EXPECT_EQ(s.startState, 12);
+    EXPECT_TRUE(s.launchCodeOutOfRange);
+    EXPECT_TRUE(s.firstRun);
+    EXPECT_EQ(s.busySlots, 2);
+    EXPECT_EQ(s.serverMessage, u"メンテ");
+    // The special information counts only with a banner of at least one byte.
+    EXPECT_EQ(s.specialInfoPresent, bytes > 0);
+    EXPECT_EQ(s.specialInfoText, bytes > 0 ? u"special/page" : u"");
+    EXPECT_EQ(s.specialInfoCount, bytes > 0 ? static_cast<int32_t>(bytes) : -1);
+  }
+}
+
+TEST_F(MainWindowTest, WindowWithoutItsPartsFailsLoudly) {
+  MainWindowController c(view, music, MainWindowState{}, services);
+  EXPECT_THROW(c.Open(), std::logic_error);
 }
 
 TEST_F(MainWindowTest, ServerMessageAndDestruction) {
-  int saved = 0;
-  hooks.savePlayerList = [&] { ++saved; };
   auto& c = Opened();
   c.OnServerMessage(nullptr);
   EXPECT_TRUE(view.countdown.empty());
@@ -560,7 +628,7 @@ TEST_F(MainWindowTest, ServerMessageAndDestruction) {
   EXPECT_EQ(view.countdown, std::vector<std::u16string>{u"one\ntwo\\r\\\nthree\\n"});
   c.Destroy();
   EXPECT_EQ(music.calls.back(), "close");
-  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(parts.calls["save"], 1);
   bool handled = true;
   c.OnMessage(0x1234, 0, 0, handled);
   EXPECT_FALSE(handled);

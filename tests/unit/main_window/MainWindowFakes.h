@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/Utf.h"
+#include "config/GameConfig.h"
+#include "playerdata/PlayerList.h"
 #include "ui/main_window/MainWindowController.h"
 
 namespace vlm::test {
@@ -140,6 +142,67 @@ class FakeView final : public MainWindowView {
       if (l == s) return true;
     return false;
   }
+};
+
+// The launcher's services as the window's tests see them: each call is recorded.
+class FakeServices final : public MainWindowServices {
+ public:
+  PlayerListManager* players = nullptr;  // null: a list of the fake's own
+  GameConfig* config = nullptr;          // null: a configuration of the fake's own
+  int bgmLevel = 9;
+  int firstChecks = 0, reloads = 0;
+  std::vector<std::pair<int, GameSelection>> games;
+  std::vector<GameSelection> offline;
+  std::vector<int> otherCommands;
+  bool handleOther = false;
+
+  PlayerListManager& Players() override { return players ? *players : ownList_; }
+  GameConfig& Config() override { return config ? *config : ownConfig_; }
+  void ClearCalls() {
+    firstChecks = reloads = 0;
+    games.clear();
+    offline.clear();
+    otherCommands.clear();
+  }
+  int BgmLevel() override { return bgmLevel; }
+  void FirstCheck() override { ++firstChecks; }
+  void ReloadConfig() override { ++reloads; }
+  void StartGame(int initialData, const GameSelection& s) override { games.emplace_back(initialData, s); }
+  void StartOffline(const GameSelection& s) override { offline.push_back(s); }
+  bool OtherCommand(int id) override {
+    otherCommands.push_back(id);
+    return handleOther;
+  }
+
+ private:
+  PlayerListManager ownList_;
+  GameConfig ownConfig_;
+};
+
+// The window's parts for the controller's own tests: answers set by the test, calls counted.
+class FakeParts final : public MainWindowParts {
+ public:
+  int registered = 0;
+  bool lastSelectValid = false;
+  GameSelection selection;
+  std::map<std::string, int> calls;
+  std::vector<const LoginResult*> loginResults;
+  std::set<int> ownCommands;  // the ids OnCommand handles
+
+  void RefreshPlayerList() override { ++calls["refresh"]; }
+  void OnPlayerSelected() override { ++calls["selected"]; }
+  int RegisteredPlayers() override { return registered; }
+  bool LastSelectValid() override { return lastSelectValid; }
+  void SavePlayerList() override { ++calls["save"]; }
+  void ShowTitleInformation() override { ++calls["title"]; }
+  void NewsButton() override { ++calls["news"]; }
+  void SpecialInfoButton() override { ++calls["special"]; }
+  bool OnCommand(int id) override {
+    ++calls["command " + std::to_string(id)];
+    return ownCommands.count(id) != 0;
+  }
+  void OnLoginResult(const LoginResult* r) override { loginResults.push_back(r); }
+  GameSelection Selection() override { return selection; }
 };
 
 }  // namespace vlm::test

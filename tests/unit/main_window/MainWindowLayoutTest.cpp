@@ -33,26 +33,44 @@ TEST(MainWindowLayout, ScaleFactors) {
 }
 
 TEST(MainWindowLayout, KeepOnScreen) {
-  const Rect monitor{0, 0, 1280, 1024}, work{0, 0, 1280, 984};  // a task bar of 40 at the bottom
+  // Work areas (task bars taken off) of the monitor layouts.
+  const Rect primary{0, 0, 1280, 984};            // 1280x1024, task bar of 40 at the bottom
+  const Rect left{-1920, 0, 0, 1080};             // a larger monitor to the left
+  const Rect above{0, -768, 1024, -40};           // a smaller one above, its task bar at its bottom
+  const Rect right{1280, 200, 2080, 800};         // a small one to the right, lower down
+  const Rect taskbarLeft{60, 0, 1280, 1024};      // the primary with its task bar on the left
+  const Rect tiny{0, 0, 640, 480};
   struct Case {
+    const char* what;
+    std::vector<Rect> monitors;
     Rect in, out;
   };
   const Case cases[] = {
-      {{100, 100, 900, 700}, {100, 100, 900, 700}},
-      {{700, 100, 1500, 700}, {480, 100, 1280, 700}},    // beyond the right edge
-      {{-50, 100, 750, 700}, {0, 100, 800, 700}},         // beyond the left edge
-      {{100, 600, 900, 1200}, {100, 384, 900, 984}},      // below the work area
-      {{100, -30, 900, 570}, {100, 0, 900, 600}},         // above the screen
-      {{-10, -10, 1400, 1100}, {0, 0, 1410, 1110}},       // too big: left and top win
+      {"inside the primary", {primary}, {100, 100, 900, 700}, {100, 100, 900, 700}},
+      {"beyond the right edge", {primary}, {700, 100, 1500, 700}, {480, 100, 1280, 700}},
+      {"beyond the left edge", {primary}, {-50, 100, 750, 700}, {0, 100, 800, 700}},
+      {"below the work area", {primary}, {100, 600, 900, 1200}, {100, 384, 900, 984}},
+      {"above the screen", {primary}, {100, -30, 900, 570}, {100, 0, 900, 600}},
+      {"larger than the work area: top-left", {primary}, {-10, -10, 1400, 1100}, {0, 0, 1410, 1110}},
+      {"larger than a small monitor", {tiny}, {100, 100, 900, 700}, {0, 0, 800, 600}},
+      {"kept on the left monitor", {primary, left}, {-1500, 100, -700, 700}, {-1500, 100, -700, 700}},
+      {"partly off the left monitor", {primary, left}, {-2000, 100, -1200, 700}, {-1920, 100, -1120, 700}},
+      {"kept on the monitor above", {primary, above}, {100, -700, 900, -100}, {100, -700, 900, -100}},
+      {"partly off the monitor above", {primary, above}, {300, -500, 1100, 100}, {224, -640, 1024, -40}},
+      {"kept on the right monitor", {primary, right}, {1280, 200, 2080, 800}, {1280, 200, 2080, 800}},
+      {"centre off every monitor: the nearest", {primary, right}, {1900, 850, 2700, 1450}, {1280, 200, 2080, 800}},
+      {"centre on the lower right monitor, window above its top", {primary, right}, {1500, 50, 2300, 650}, {1280, 200, 2080, 800}},
+      {"task bar on the left", {taskbarLeft}, {0, 0, 800, 600}, {60, 0, 860, 600}},
+      {"task bar on the left, right edge", {taskbarLeft}, {700, 0, 1500, 600}, {480, 0, 1280, 600}},
+      {"no monitors known", {}, {-5000, 0, -4200, 600}, {-5000, 0, -4200, 600}},
   };
   for (const Case& c : cases) {
-    const Rect got = KeepOnScreen(c.in, monitor, work, 1280);
-    EXPECT_EQ(got, c.out) << c.in.left << "," << c.in.top;
+    SCOPED_TRACE(c.what);
+    const Rect got = KeepOnScreen(c.in, c.monitors);
+    EXPECT_EQ(got, c.out);
     EXPECT_EQ(got.Width(), c.in.Width());
     EXPECT_EQ(got.Height(), c.in.Height());
   }
-  // A task bar on the left: the work area starts at 60.
-  EXPECT_EQ(KeepOnScreen({700, 0, 1500, 600}, monitor, {60, 0, 1280, 1024}, 1280), (Rect{420, 0, 1220, 600}));
 }
 
 TEST(MainWindowLayout, SavedCentre) {

@@ -73,9 +73,13 @@ class Road:
         listing = self.player_list_file()
         for slot, (token, character) in enumerate(players):
             self.tool("players", "add", windows_path(listing), "--token", token)
-            save = os.path.join(folder, "Players", "%02d" % slot, "save", "bin", "system.bin")
-            os.makedirs(os.path.dirname(save), exist_ok=True)
-            self.tool("savedata", "make", windows_path(save), "--name", "0=" + character, "--first", "0")
+            self.make_save_data(slot, character)
+
+    def make_save_data(self, slot, character):
+        """A player's save data as the game leaves it (system.bin with the character's name)."""
+        save = os.path.join(self.title_folder(), "Players", "%02d" % slot, "save", "bin", "system.bin")
+        os.makedirs(os.path.dirname(save), exist_ok=True)
+        self.tool("savedata", "make", windows_path(save), "--name", "0=" + character, "--first", "0")
 
     def players_shown(self):
         """The player list as vlmtool.exe reads it for this Windows user ("" when there is none)."""

@@ -175,7 +175,7 @@ class WebView2Road(RoadCase):
         self.assertEqual(answer["element"]["mode"], "1")
         token = answer["element"]["id"]
         # Wine reports no touch digitizer: the notice comes before the game, answered with Enter.
-        self.assertEqual(self.road.answer_touch_notice(), vlmwine.catalogue_text(TOUCH_NOTICE_TEXT))
+        self.assertEqual(self.road.answer_touch_notice().replace("\\n", "\n"), vlmwine.catalogue_text(TOUCH_NOTICE_TEXT))
         start = self.wait_game()
         self.ended_after_start()
         # The new player's slot is 1 (the first one holds slot 0); off2PlayFlag 0: initial data 0.
@@ -190,8 +190,10 @@ class WebView2Road(RoadCase):
         self.assertNotIn(token, before)
         self.assertIn('player 1 token "%s"' % ALICIA[0], shown)
         self.assertIn('player 2 token "%s"' % token, shown)
-        # Started again after the game, the launcher lists both players, the new one selected,
-        # and asks for its login page.
+        # The game has made the new player's save data (the launcher lists only players that
+        # have some); started again after the game, the launcher lists both players, the new
+        # one selected, and asks for its login page.
+        self.road.make_save_data(1, "ミナ")
         hwnd = self.start()
         self.assertEqual(self.road.items(hwnd), (5, 1))
         request = self.road.wait_login_form("2", *self.marks)
@@ -247,7 +249,8 @@ class WebView2Road(RoadCase):
         self.road.submit()
         start = self.wait_game("VLMOffline")
         self.ended_after_start()
-        self.assertRegex(start["commandLine"], r"^VLMOffline\.exe -StartupToken=\S+ -PlayerNumber=0$")
+        # No session for the offline mode: the token's trailing blank, then the player number.
+        self.assertRegex(start["commandLine"], r"^VLMOffline\.exe -StartupToken=\S+  -PlayerNumber=0$")
         self.assertTrue(start["tokenValid"], start)
         self.assertTrue(self.no_game())
 

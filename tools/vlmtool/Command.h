@@ -2,7 +2,8 @@
 // vlmtool subcommands register themselves: one file per area (cmd_<area>.cpp) with
 //   static vlmtool::Registration reg("name", "usage line", &Run);
 // Run gets the arguments after the command name and returns the exit code (0 ok, 1 bad input,
-// 2 usage); errors are one line on stderr.
+// 2 usage); errors are one line on stderr. When what a command printed cannot be written (a full
+// disk, a closed pipe), the tool says so in one line and exits with outputFailure, never 0.
 #include <string>
 #include <vector>
 
@@ -12,13 +13,15 @@ using Args = std::vector<std::string>;
 using CommandFn = int (*)(const Args& args);
 
 struct Registration {
-  Registration(const char* name, const char* usage, CommandFn fn);
+  Registration(const char* name, const char* usage, CommandFn fn, int outputFailure = 1);
 };
 
 int Fail(const std::string& message);  // prints "vlmtool: message" and returns 1
 int Usage(const char* name);           // prints the usage of a command and returns 2
 
 bool ReadFileBytes(const std::string& path, std::string& out);
+// Replaces the file whole (a temporary file beside it, then a rename): a write that fails part-way
+// leaves the old file as it was and no temporary file behind.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // "--flag VALUE" options; the rest stay in order.

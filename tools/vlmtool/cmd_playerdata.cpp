@@ -69,14 +69,13 @@ bool ParseRecordText(const std::string& arg, size_t& record, std::string& text) 
 std::string Printable(const std::u16string& name) { return vlm::Utf16ToUtf8(name); }
 
 // Account and device tokens are credentials: shown shortened unless asked for.
+// Every token is shortened: a short one shows none of its characters, a longer one its first four,
+// so no shown part is more than half of it.
 std::string TokenText(const std::string& token, bool whole) {
   std::string out = "\"";
-  if (whole || token.size() <= 4) {
-    out.append(token).append("\"");
-  } else {
-    out.append(token, 0, 4).append("...\" (").append(std::to_string(token.size())).append(" bytes)");
-  }
-  return out;
+  if (whole) return out.append(token).append("\"");
+  if (token.size() > 8) out.append(token, 0, 4);
+  return out.append("...\" (").append(std::to_string(token.size())).append(" bytes)");
 }
 
 enum class ListRead { Ok, Missing, Foreign, NoList };

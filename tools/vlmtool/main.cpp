@@ -1,17 +1,21 @@
 // vlmtool: reads and writes the launcher's file formats, for support and for our tests.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "Command.h"
+#include "platform/Platform.h"
 
 namespace vlmtool {
 namespace {
 struct Entry {
   const char* usage;
   CommandFn fn;
+  int outputFailure;
 };
 std::map<std::string, Entry>& Commands() {
   static std::map<std::string, Entry> commands;
@@ -19,7 +23,9 @@ std::map<std::string, Entry>& Commands() {
 }
 }  // namespace
 
-Registration::Registration(const char* name, const char* usage, CommandFn fn) { Commands()[name] = {usage, fn}; }
+Registration::Registration(const char* name, const char* usage, CommandFn fn, int outputFailure) {
+  Commands()[name] = {usage, fn, outputFailure};
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vlmtool: %s\n", message.c_str());
@@ -40,9 +46,7 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return vlm::Sys().files->WriteFileAtomic(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 bool Options::Has(const std::string& key) const {
@@ -92,9 +96,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   Args args(argv + 2, argv + argc);
+  const Entry& command = Commands()[argv[1]];
+  int code = 0;
   try {
-    return Commands()[argv[1]].fn(args);
+    code = command.fn(args);
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    code = Fail(e.what());
   }
+  // printf only fills a buffer: whether the report reached its file shows at the flush.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno;
+    std::fprintf(stderr, "vlmtool: cannot write the output%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+    return command.outputFailure;
+  }
+  return code;
 }

@@ -51,7 +51,9 @@ TEST(EtpEnds, IndexOffsetAtTheEndOfTheTextChunkAndOnePast) {
     const EtpResourceUtil r = Read(bad, bad.size());
     const std::string* second = r.Find(2);
     ASSERT_EQ(second != nullptr, c.second != nullptr);
-    if (second) EXPECT_EQ(*second, c.second);
+    if (second) {
+      EXPECT_EQ(*second, c.second);
+    }
     ASSERT_TRUE(r.Find(3));
     EXPECT_EQ(*r.Find(3), "three");
   }

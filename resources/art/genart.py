@@ -6,7 +6,16 @@ and the program icon, into one folder, together with png.rc that lists the PNG r
 
 Everything is drawn with ImageMagick's `convert` from the shapes, colours and captions below, so
 the art is reproducible and reviewable as text. One style throughout: dark walnut panels on the
-window colour RGB(74,48,24), thin gold rules, parchment-gold captions."""
+window colour RGB(74,48,24), thin gold rules, parchment-gold captions, and a parchment title strip
+under the window's black title text.
+
+Besides the resources it writes, for the tests of the art (never compiled in):
+- art.txt: what each picture declares, one line each: "panel ID X0 Y0 X1 Y1 TOP BOTTOM" (a wooden
+  panel whose rows X0..X1 within Y0..Y1 show the gradient TOP..BOTTOM of the picture's full height),
+  "frame ID X0 Y0 X1 Y1 RADIUS COLOUR" (a one-pixel edge on that rectangle), and
+  "text splash X0 Y0 X1 Y1 COLOUR" (a caption of the splash and the box its glyphs take);
+- splash_bare.png: the splash without its captions, what the captions are read against;
+- banner.png: the special-information banner (652 x 197) that the test game service serves."""
 import math
 import os
 import shutil
@@ -46,6 +55,8 @@ FONT = None
 OUT = None
 CONVERT = shutil.which("convert") or "convert"
 PNGS = []
+DECLARED = []   # lines of art.txt
+PENDING = []    # declarations of the picture being built, given its number by png()
 
 
 def run(args):
@@ -58,6 +69,13 @@ def png(resid, args, w, h):
     run(args + ["-depth", "8", "-define", "png:exclude-chunks=date,time", "+set", "date:create",
                 "+set", "date:modify", f"PNG32:{path}"])
     PNGS.append(resid)
+    for kind, fields in PENDING:
+        DECLARED.append(" ".join([kind, str(resid)] + [str(f) for f in fields]))
+    PENDING.clear()
+
+
+def opaque(color):
+    return color.startswith("#") and len(color) == 7
 
 
 def text(caption, size, color, gravity="center", dx=0, dy=0, stroke=None, shadow=True):
@@ -71,18 +89,32 @@ def text(caption, size, color, gravity="center", dx=0, dy=0, stroke=None, shadow
     return out
 
 
-def panel(w, h, top, bottom, seed, grain=0.10):
-    """A wooden panel: vertical gradient with a faint deterministic grain."""
+def panel(w, h, top, bottom, seed, grain=0.10, probe=True):
+    """A wooden panel: vertical gradient with a faint deterministic grain. The grain is a texture
+    levelled around mid grey and added to the gradient (gradient + texture - 50%), so the panel
+    keeps the colours it declares; `probe` (True: all but a 3-pixel border; None: not declared)
+    is where nothing is drawn over it, which the art test reads."""
+    if probe:
+        x0, y0, x1, y1 = (3, 3, w - 3, h - 3) if probe is True else probe
+        PENDING.append(("panel", (x0, y0, x1, y1, top, bottom)))
+    half = grain * 50
     return ["-size", f"{w}x{h}", f"gradient:{top}-{bottom}",
             "(", "-size", f"{w}x{h}", "-seed", seed, "plasma:fractal", "-colorspace", "gray",
-            "-motion-blur", "0x12+0", "-level", "35%,65%", ")",
-            "-compose", "softlight", "-define", f"compose:args={int(grain * 100)}", "-composite",
+            "-motion-blur", "0x12+0", "-auto-level", "+level", f"{50 - half:g}%,{50 + half:g}%",
+            "-colorspace", "sRGB", ")",
+            "-compose", "Mathematics", "-define", "compose:args=0,1,1,-0.5", "-composite",
             "-compose", "over"]
 
 
 def frame(w, h, color=GOLD, inset=0.5, radius=0, width=1):
-    return ["-fill", "none", "-stroke", color, "-strokewidth", width,
-            "-draw", f"roundrectangle {inset},{inset} {w - 1 - inset},{h - 1 - inset} {radius},{radius}"]
+    """A rectangle's edge; radius 0 gives square corners (a round rectangle of radius 0 draws
+    nothing)."""
+    if opaque(color) and width == 1 and inset % 1 == 0.5 and radius == 0:
+        PENDING.append(("frame", (int(inset), int(inset), w - 1 - int(inset), h - 1 - int(inset), radius, color)))
+    args = ["-fill", "none", "-stroke", color, "-strokewidth", width]
+    if radius > 0:
+        return args + ["-draw", f"roundrectangle {inset},{inset} {w - 1 - inset},{h - 1 - inset} {radius},{radius}"]
+    return args + ["-draw", f"rectangle {inset},{inset} {w - 1 - inset},{h - 1 - inset}"]
 
 
 def rounded_mask(w, h, r):
@@ -115,7 +147,7 @@ def button(resid, w, h, caption, state, size=13, radius=5, icon=None):
 
 def glyph_button(resid, w, h, draw, state):
     top, bottom, border, ink = BUTTON_STATES[state]
-    args = panel(w, h, top, bottom, resid, 0.05) + rounded_mask(w, h, 3) + frame(w, h, border, 0.5, 3)
+    args = panel(w, h, top, bottom, resid, 0.05, probe=None) + rounded_mask(w, h, 3) + frame(w, h, border, 0.5, 3)
     args += ["-stroke", ink, "-strokewidth", 2, "-fill", "none", "-draw", draw]
     png(resid, args, w, h)
 
@@ -150,7 +182,8 @@ def landscape(resid, w, h, sky_top, sky_bottom, hills, moon, title, subtitle, se
     args += text("VALMORA ONLINE", 30, GOLD_LIGHT, "northwest", 26, 22, stroke=GOLD_DEEP)
     args += text("ヴァルモラ　オンライン", 15, GOLD, "northwest", 30, 62)
     if subtitle:
-        args += text(subtitle, 17, "#ffffff", "southeast", 24, 20, stroke="#00000080")
+        # Above the strip where the window writes its version text (window y 199 on).
+        args += text(subtitle, 17, "#ffffff", "southeast", 24, 44, stroke="#00000080")
     png(resid, args, w, h)
 
 
@@ -172,14 +205,16 @@ def main():
     FONT = find_font()
 
     # ---- window frame ----
-    png(167, panel(800, 21, "#6a4522", "#3b250f", 167) + ["-fill", GOLD_DEEP, "-draw", "line 0,20 800,20"], 800, 21)
+    # The title text is black (the window draws it so), so the strip under it is light parchment.
+    png(167, panel(800, 21, "#ecdcb4", "#cfb27a", 167, 0.06, probe=(0, 0, 800, 18))
+        + ["-fill", GOLD_DEEP, "-draw", "line 0,20 800,20"], 800, 21)
     for rid in (204, 205):
         png(rid, ["-size", "4x579", "gradient:#2a1a0a-#5a3b1c", "-rotate", "0", "-fill", GOLD_DEEP,
                   "-draw", "line 1,0 1,579" if rid == 204 else "line 2,0 2,579"], 4, 579)
     png(206, ["-size", "800x9", f"gradient:{WINDOW}-#2c1c0c", "-fill", GOLD, "-draw", "line 0,1 800,1",
               "-fill", GOLD_DEEP, "-draw", "line 0,7 800,7"], 800, 9)
     png(207, ["-size", "800x4", "xc:#2c1c0c", "-fill", GOLD, "-draw", "line 0,1 800,1"], 800, 4)
-    png(171, panel(800, 28, "#3b250f", "#23160a", 171) + ["-fill", GOLD_DEEP, "-draw", "line 0,0 800,0"]
+    png(171, panel(800, 28, "#3b250f", "#23160a", 171, probe=(0, 2, 600, 26)) + ["-fill", GOLD_DEEP, "-draw", "line 0,0 800,0"]
         + text("© Valmora Online Project", 10, "#a08a60", "east", 14, 0, shadow=False), 800, 28)
     png(136, ["-size", "652x197", "xc:none"] + frame(652, 197, GOLD, 0.5, 0, 1) + frame(652, 197, "#00000080", 2.5)
         + ["-fill", GOLD, "-stroke", "none", "-draw",
@@ -217,9 +252,9 @@ def main():
         + text("メンテナンスのお知らせ", 18, GOLD_LIGHT, "north", 0, 26), 652, 197)
 
     # ---- lower panels ----
-    png(202, panel(255, 344, "#3e2913", "#24170a", 202) + frame(255, 344, GOLD_DEEP, 0.5)
+    png(202, panel(255, 344, "#3e2913", "#24170a", 202, probe=(3, 3, 28, 341)) + frame(255, 344, GOLD_DEEP, 0.5)
         + ["-fill", "#00000050", "-stroke", "none", "-draw", "rectangle 30,56 234,266"]
-        + ["-fill", LIST_BG, "-draw", "rectangle 34,61 230,264"] + frame(255, 344, "#00000000")
+        + ["-fill", LIST_BG, "-draw", "rectangle 34,61 230,264"]
         + ["-fill", "none", "-stroke", GOLD_DEEP, "-draw", "rectangle 33.5,60.5 230.5,264.5"]
         + text("プレイヤー選択", 15, GOLD_LIGHT, "northwest", 34, 22)
         + ["-fill", GOLD, "-stroke", "none", "-draw", "rectangle 34,46 120,47"], 255, 344)
@@ -279,7 +314,7 @@ def main():
               "-draw", "path 'M 1.5,13.5 Q 7,6 12.5,13.5 Z'"], 14, 14)
     png(200, ["-size", "14x14", "xc:none", "-fill", "#f5d58a", "-stroke", "#fff1c4", "-draw", "circle 7,5 7,2",
               "-draw", "path 'M 1.5,13.5 Q 7,6 12.5,13.5 Z'"], 14, 14)
-    png(203, ["-size", "192x18", "gradient:#8a6a2e-#5a3f18", "-fill", "none", "-stroke", "#f5d58a80",
+    png(203, ["-size", "192x18", "gradient:#6e5224-#3e2b10", "-fill", "none", "-stroke", "#f5d58a80",
               "-draw", "rectangle 0.5,0.5 191.5,17.5"], 192, 18)
     png(224, ["-size", "192x18", "xc:none", "-fill", "none", "-stroke", GOLD_DEEP, "-draw", "line 10,9 182,9",
               "-fill", GOLD, "-stroke", "none", "-draw", "polygon 96,6 99,9 96,12 93,9"], 192, 18)
@@ -296,24 +331,58 @@ def main():
               "-compose", "DstIn", "-composite", "-compose", "over"], 360, 14)
 
     # ---- splash bitmap and icon ----
+    # A dark dusk with a darker band behind the captions, so they read in their own colours.
+    splash_bare = os.path.join(OUT, "splash_bare.png")
+    bare = ["-size", "640x480", "gradient:#120a20-#5a3220",
+            "-fill", "#ffe9b0", "-stroke", "none", "-draw", "circle 528,84 528,60",
+            "-fill", "#2c1a2a", "-draw", "polygon " + " ".join(ridge(640, 330, 26, 11) + ["640,480", "0,480"]),
+            "-fill", "#140a12", "-draw", "polygon " + " ".join(ridge(640, 390, 18, 13) + ["640,480", "0,480"]),
+            "-fill", "#0a0610c0", "-draw", "roundrectangle 70,160 570,290 14,14",
+            "-fill", "none", "-stroke", GOLD_DEEP, "-strokewidth", 1, "-draw", "roundrectangle 74.5,164.5 565.5,285.5 11,11"]
+    bare += frame(640, 480, GOLD, 6.5, 0, 2)
+    DECLARED.append(f"frame splash 6 6 633 473 0 {GOLD}")
+    PENDING.clear()
+    run(bare + ["-depth", "8", f"PNG32:{splash_bare}"])
+    captions = [("VALMORA ONLINE", 48, GOLD_LIGHT, "center", 0, -30, GOLD_DEEP),
+                ("ヴァルモラ　オンライン", 22, GOLD, "center", 0, 28, None),
+                ("起動しています…", 14, "#e8d8b8", "south", 0, 40, None)]
+    splash_args = [splash_bare]
+    for caption, size, color, gravity, dx, dy, stroke in captions:
+        args = text(caption, size, color, gravity, dx, dy, stroke=stroke)
+        box = subprocess.run([CONVERT, "-size", "640x480", "xc:none"] + [str(x) for x in args]
+                             + ["-format", "%@", "info:"], capture_output=True, text=True, check=True).stdout
+        bw, rest = box.split("x", 1)
+        bh, bx, by = rest.replace("+", " ").split()
+        DECLARED.append(f"text splash {bx} {by} {int(bx) + int(bw)} {int(by) + int(bh)} {color}")
+        splash_args += args
     splash = os.path.join(OUT, "splash_src.png")
-    landscape_args = ["-size", "640x480", "gradient:#1d1030-#c47a3a",
-                      "-fill", "#2c1a2a", "-stroke", "none", "-draw",
-                      "polygon " + " ".join(ridge(640, 330, 26, 11) + ["640,480", "0,480"]),
-                      "-fill", "#140a12", "-draw", "polygon " + " ".join(ridge(640, 390, 18, 13) + ["640,480", "0,480"]),
-                      "-fill", "#ffe9b0", "-draw", "circle 470,150 470,118"]
-    landscape_args += frame(640, 480, GOLD, 6.5, 0, 2)
-    landscape_args += text("VALMORA ONLINE", 48, GOLD_LIGHT, "center", 0, -30, stroke=GOLD_DEEP)
-    landscape_args += text("ヴァルモラ　オンライン", 22, GOLD, "center", 0, 28)
-    landscape_args += text("起動しています…", 14, "#e8d8b8", "south", 0, 40)
-    run(landscape_args + ["-depth", "8", splash])
+    run(splash_args + ["-depth", "8", splash])
     run([splash, "-alpha", "off", "-type", "TrueColor", f"BMP3:{os.path.join(OUT, 'splash.bmp')}"])
+
+    # ---- the special-information banner the test game service serves ----
+    banner = ["-size", "652x197", "gradient:#0c1a36-#7a3f3a"]
+    banner += ["-fill", "#ffffffb0", "-stroke", "none", "-draw",
+               " ".join(f"point {(i * 89 + 13) % 652},{(i * 41 + 7) % 90}" for i in range(70))]
+    banner += ["-fill", "#221a30", "-draw", "polygon " + " ".join(ridge(652, 150, 14, 21) + ["652,197", "0,197"])]
+    banner += ["-fill", "#00000080", "-draw", "roundrectangle 150,44 502,150 12,12"]
+    banner += frame(652, 197, GOLD, 0.5) + frame(652, 197, GOLD_DEEP, 3.5)
+    PENDING.clear()
+    banner += text("スペシャル情報", 16, GOLD, "north", 0, 54)
+    banner += text("冬の星祭り　開催中", 30, GOLD_LIGHT, "center", 0, -4, stroke=GOLD_DEEP)
+    banner += text("12月20日〜1月10日", 14, "#f0e6d0", "north", 0, 122)
+    run(banner + ["-depth", "8", "-define", "png:exclude-chunks=date,time", "+set", "date:create",
+                  "+set", "date:modify", f"PNG32:{os.path.join(OUT, 'banner.png')}"])
+
     icon_src = os.path.join(OUT, "icon_src.png")
     run(["-size", "256x256", "xc:none", "-fill", WINDOW, "-stroke", GOLD, "-strokewidth", 10,
          "-draw", "roundrectangle 8,8 247,247 40,40", "-font", FONT, "-pointsize", 170, "-fill", GOLD_LIGHT,
          "-stroke", GOLD_DEEP, "-strokewidth", 4, "-gravity", "center", "-annotate", "+0+6", "V", f"PNG32:{icon_src}"])
     run([icon_src, "-define", "icon:auto-resize=256,48,32,16", os.path.join(OUT, "launcher.ico")])
 
+    with open(os.path.join(OUT, "art.txt"), "w", encoding="ascii") as f:
+        f.write("# generated by resources/art/genart.py: what the pictures declare, for the art test\n")
+        for line in DECLARED:
+            f.write(line + "\n")
     with open(os.path.join(OUT, "png.rc"), "w", encoding="ascii") as rc:
         rc.write("// generated by resources/art/genart.py\n")
         for rid in sorted(PNGS):

@@ -112,8 +112,10 @@ Rect RowDesignRect(const Rect& row, float sx, float sy) {
   return r;
 }
 
-int MarkerLeft(int designRight, int markerOffsetX, uint32_t markerWidth, float sx) {
-  return designRight + markerOffsetX - TruncToInt(static_cast<float>(markerWidth) * sx);
+int MarkerLeft(int designRight, int markerOffsetX, uint32_t markerWidth) {
+  // The marker is drawn with the row's scale, position and size alike, so its width comes off in
+  // design units: its right edge then meets the row's right edge at every scale.
+  return designRight + markerOffsetX - static_cast<int>(markerWidth);
 }
 
 int ListRowHeight(int fontHeight) {

@@ -62,8 +62,9 @@ bool ProgressNeedsPaint(int pos, int lastPos, uint32_t now, uint32_t lastPaint);
 // A list row's rectangle in 96-DPI design units (the images are drawn with the scale pair).
 Rect RowDesignRect(const Rect& row, float sx, float sy);
 
-// Left edge of the row marker: design right + offset - marker width scaled.
-int MarkerLeft(int designRight, int markerOffsetX, uint32_t markerWidth, float sx);
+// Left edge of the row marker in design units: design right + offset - marker width (the marker
+// is drawn with the row's scale, so it ends at the row's right edge at every scale).
+int MarkerLeft(int designRight, int markerOffsetX, uint32_t markerWidth);
 
 // Row height of the multi-line list box: font height x 1.5. A negative (or zero) font height has
 // no row height of its own; the caller falls back to the control's font.

@@ -1,5 +1,7 @@
 #include "ui/controls/SkinnedControls_win.h"
 
+#include <memory>
+
 #include "platform/Platform.h"
 #include "ui/controls/Geometry.h"
 #include "ui/framework/WinText_win.h"
@@ -103,11 +105,15 @@ CColorStatic::~CColorStatic() {
 
 void CColorStatic::SetText(const std::u16string& text) {
   text_ = text;
-  // The window text follows, so that tools reading the window see what is shown.
+  // The window text follows, so that tools reading the window see what is shown. The static's
+  // own text painting is held back while a shown control takes it (we paint the text ourselves).
+  // A hidden one paints nothing anyway, and must stay hidden: turning redraw back on sets
+  // WS_VISIBLE.
   if (hwnd_) {
-    ::SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    const bool shown = (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown) ::SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     ::SetWindowTextW(hwnd_, W(text_));
-    ::SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    if (shown) ::SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
   }
 }
 
@@ -242,7 +248,6 @@ void CMultiLineListBox::MeasureItem(MEASUREITEMSTRUCT* mis) {
 
 void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
   HDC dc = dis->hDC;
-  Gdiplus::Graphics g(dc);
   RECT row = dis->rcItem;
   {
     Brush bg(::CreateSolidBrush(backgroundColor));
@@ -252,6 +257,17 @@ void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
   const Item* item = GetItem(static_cast<int>(dis->itemID));
   if (!item) return;
   const Rect design = RowDesignRect(ToRect(row), scaleX, scaleY);
+  const bool isSelected = (dis->itemState & ODS_SELECTED) != 0;
+  const bool selectionPictures = isSelected && selectedIcon.IsLoaded() && selectionImage.IsLoaded();
+  if (isSelected && !selectionPictures) {
+    // Plain GDI, before GDI+ draws on this context.
+    Brush sel(::CreateSolidBrush(selectionColor));
+    ::FillRect(dc, &row, sel.Get());
+    ::DrawFocusRect(dc, &row);
+  }
+  // GDI+ draws the row's pictures and is flushed and let go before GDI draws the text on the
+  // same device context; GDI+ may otherwise still hold drawing that lands over the text.
+  auto g = std::make_unique<Gdiplus::Graphics>(dc);
 
   // Drawn at a row position with the list's scale; the image's own settings are put back after.
   auto drawAt = [&](CImageEx& img, int x, int y) {
@@ -261,7 +277,7 @@ void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
     img.y = y;
     img.scaleX = scaleX;
     img.scaleY = scaleY;
-    img.Draw(g);
+    img.Draw(*g);
     img.x = ox;
     img.y = oy;
     img.scaleX = osx;
@@ -274,26 +290,22 @@ void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
   }
 
   int ox = 0, oy = 0;
-  const bool isSelected = (dis->itemState & ODS_SELECTED) != 0;
-  if (isSelected && selectedIcon.IsLoaded() && selectionImage.IsLoaded()) {
+  if (selectionPictures) {
     drawAt(selectionImage, design.left + selectionOffsetX, design.top + selectionOffsetY);
     drawAt(selectedIcon, design.left + iconOffsetX, design.top + iconOffsetY);
     ox = static_cast<int>(selectedIcon.Width()) + iconOffsetX + 2;
     oy = iconOffsetY + 1;
-  } else if (isSelected) {
-    Brush sel(::CreateSolidBrush(selectionColor));
-    ::FillRect(dc, &row, sel.Get());
-    ::DrawFocusRect(dc, &row);
-  } else if (icon.IsLoaded()) {
+  } else if (!isSelected && icon.IsLoaded()) {
     drawAt(icon, design.left + iconOffsetX, design.top + iconOffsetY);
     ox = static_cast<int>(icon.Width()) + iconOffsetX + 2;
     oy = iconOffsetY + 1;
   }
 
   if (markerImage.IsLoaded() && item->flag) {
-    drawAt(markerImage, MarkerLeft(design.right, markerOffsetX, markerImage.Width(), scaleX),
-           design.top + markerOffsetY);
+    drawAt(markerImage, MarkerLeft(design.right, markerOffsetX, markerImage.Width()), design.top + markerOffsetY);
   }
+  g->Flush(Gdiplus::FlushIntentionSync);
+  g.reset();
 
   // The row's text in the list's font, smoothed. Drawn with GDI rather than GDI+: GDI+ text
   // drawing looks through every installed font family on its first use, which costs a start

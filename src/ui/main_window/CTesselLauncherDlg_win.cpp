@@ -164,7 +164,9 @@ bool CTesselLauncherDlg::LayoutMainWindow(bool withSpecialBanner) {
   playerList_.MoveWindow(Scaled({36, 292, 36 + 192, 292 + 200}));
   playerList_.scaleX = sx;
   playerList_.scaleY = sy;
-  playerList_.fontHeight = 12;
+  // The rows' font scales like every other length, so that the rows (1.5 font heights) keep
+  // the height of their pictures, which scale with (sx, sy).
+  playerList_.fontHeight = scale_.Y(12);
   playerList_.selectedIcon.Load(IDP_LIST_ICON_SELECTED, module);
   playerList_.icon.Load(IDP_LIST_ICON, module);
   playerList_.iconOffsetX = 8;
@@ -264,6 +266,9 @@ void CTesselLauncherDlg::PlaceTitleStatic() {
   title.textColor = 0;
   RECT r = title.GetClientRect();
   ::OffsetRect(&r, scale_.X(10), scale_.Y(4));
+  // The whole title (name, version, boot and game versions) needs the strip's width; it ends
+  // before the minimise button at design x 731, whatever the template's units come to.
+  r.right = std::min<LONG>(r.right, scale_.X(kTitleRight));
   title.MoveWindow(r);
 }
 

@@ -68,6 +68,8 @@ inline constexpr Rect kLoginAreaRect{255, 229, 656, 573};
 inline constexpr Rect kLoginAreaFullWidthRect{0, 229, 656, 573};
 inline constexpr Rect kMusicSwitchRect{30, 529, 71, 546};
 inline constexpr Rect kLeftPanelRect{0, 229, 255, 573};
+// The title static ends here (design x), a few pixels before the minimise button at 731.
+inline constexpr int kTitleRight = 727;
 
 // What the window paints behind its controls, in order (PNG resource numbers).
 struct PaintState {

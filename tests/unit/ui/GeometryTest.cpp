@@ -121,11 +121,33 @@ TEST(UiListBox, DesignRectMarkerAndRowHeight) {
   EXPECT_EQ(RowDesignRect(row, 1.0f, 1.0f), row);
   EXPECT_EQ(RowDesignRect(row, 1.5f, 1.5f), (Rect{0, 18, 192, 36}));
   EXPECT_EQ(RowDesignRect({1, 28, 289, 55}, 1.5f, 1.5f), (Rect{0, 18, 192, 36}));
-  EXPECT_EQ(MarkerLeft(192, 0, 30, 1.0f), 162);
-  EXPECT_EQ(MarkerLeft(192, -4, 30, 1.5f), 143);
+  EXPECT_EQ(MarkerLeft(192, 0, 30), 162);
+  EXPECT_EQ(MarkerLeft(192, -4, 30), 158);
   EXPECT_EQ(ListRowHeight(12), 18);
   EXPECT_EQ(ListRowHeight(13), 19);
   EXPECT_EQ(ListRowHeight(-1), 0);
+}
+
+// The list's rows scale with the DPI like everything else: the row height follows the scaled font
+// height, the row pictures (drawn with the row's scale) fill exactly one row, and the marker ends
+// at the row's right edge.
+TEST(UiListBox, RowPicturesFitTheRowAtEveryDpi) {
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    const float s = ScaleFactor(dpi);
+    const int rowHeight = ListRowHeight(ScaleLength(12, dpi));
+    const int listWidth = ScaleLength(192, dpi);
+    for (int index : {0, 1, 5}) {
+      const Rect row{0, index * rowHeight, listWidth, (index + 1) * rowHeight};
+      const Rect design = RowDesignRect(row, s, s);
+      // the selection picture is 18 design rows high, the marker 20 design columns wide
+      const RectF selection = ImageDrawRect(design.left, design.top, 192, 18, s, s, 1.0f, 1.0f);
+      EXPECT_LE(selection.y + selection.h, static_cast<float>(row.bottom) + 1.0f);
+      EXPECT_GE(selection.y, static_cast<float>(row.top) - 1.0f);
+      const RectF marker = ImageDrawRect(MarkerLeft(design.right, 0, 20), design.top, 20, 14, s, s, 1.0f, 1.0f);
+      EXPECT_NEAR(marker.x + marker.w, static_cast<float>(row.right), 1.5f);
+    }
+  }
 }
 
 TEST(UiSplash, CentredOnTheScreen) {

@@ -19,7 +19,7 @@ PLACES = {
     "game": ["VLMGame.exe", "VLMOffline.exe", "VLMConfig.exe"],
 }
 
-# The expansions' data files that tell the movie player which opening movies exist.
+# The expansions' opening movies, which tell the movie dialog which movies exist.
 EXPANSION_FILES = {
     2000: "Ex2000/Bin/ex2_y22s03x0.win32.bin",
     3000: "Ex3000/Bin/ex3_cpw03.win32.bin",
@@ -28,6 +28,10 @@ EXPANSION_FILES = {
     6000: "Ex6000/Bin/ex6_cpw06.win32.bin",
     7000: "Ex7000/Bin/ex7_cpw07.win32.bin",
 }
+
+
+# The data file of an installed expansion, which the launcher looks for to choose its top picture.
+EXPANSION_DATA = "Ex%d/Data/data00150000.win32.dat0"
 
 
 def find_program(win32_bin, name):
@@ -50,10 +54,11 @@ def lay_out(dest, win32_bin=None, expansions=(), versions=True):
     with open(os.path.join(content, "Bin", "cpw01.win32.bin"), "wb") as f:
         f.write(b"\0" * 16)
     for ex in expansions:
-        path = os.path.join(content, EXPANSION_FILES[int(ex)])
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(b"\0" * 16)
+        for name in (EXPANSION_FILES[int(ex)], EXPANSION_DATA % int(ex)):
+            path = os.path.join(content, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(b"\0" * 16)
     if versions:
         with open(os.path.join(dest, "boot", "Boot.ver"), "w", newline="") as f:
             f.write("2026.12.01.0000.0001\r\n")

@@ -489,6 +489,50 @@ int Run(int argc, wchar_t** argv) {
       PrintLine(vlm::AsciiToU16(buf));
       return ok ? 0 : 1;
     }
+    if (cmd == L"styles" && args.size() == 1) {
+      // The window's and its controls' styles as they run: id (0: the window), style, extended
+      // style, class, screen rectangle.
+      HWND top = ParseHwnd(args[0]);
+      auto print = [](HWND h, int id) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        char buf[96], rect[96];
+        std::snprintf(buf, sizeof buf, "%d\t0x%08lx\t0x%08lx\t", id, static_cast<unsigned long>(::GetWindowLongW(h, GWL_STYLE)),
+                      static_cast<unsigned long>(::GetWindowLongW(h, GWL_EXSTYLE)));
+        std::snprintf(rect, sizeof rect, "\t%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom);
+        PrintLine(vlm::AsciiToU16(buf) + ClassOf(h) + vlm::AsciiToU16(rect));
+      };
+      print(top, 0);
+      for (HWND c = ::GetWindow(top, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) print(c, ::GetDlgCtrlID(c));
+      return 0;
+    }
+    if (cmd == L"text-width" && args.size() == 3) {
+      // The width of a control's text in the dialog font ("MS UI Gothic", bold) of the given cell
+      // height, and the control's client width: what a coloured static of that height needs.
+      HWND ctl = ::GetDlgItem(ParseHwnd(args[0]), static_cast<int>(std::wcstol(args[1].c_str(), nullptr, 0)));
+      if (!ctl) return 1;
+      LOGFONTW lf{};
+      lf.lfHeight = static_cast<LONG>(std::wcstol(args[2].c_str(), nullptr, 0));
+      lf.lfWeight = FW_BOLD;
+      lf.lfCharSet = SHIFTJIS_CHARSET;
+      ::lstrcpynW(lf.lfFaceName, L"MS UI Gothic", LF_FACESIZE);
+      HFONT font = ::CreateFontIndirectW(&lf);
+      HDC dc = ::GetDC(nullptr);
+      HGDIOBJ old = ::SelectObject(dc, font);
+      const std::u16string text = TextOf(ctl);
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &size);
+      wchar_t face[LF_FACESIZE] = {};
+      ::GetTextFaceW(dc, LF_FACESIZE, face);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(nullptr, dc);
+      ::DeleteObject(font);
+      RECT rc{};
+      ::GetClientRect(ctl, &rc);
+      std::printf("text\t%ld\nclient\t%ld\n", size.cx, rc.right);
+      PrintLine(u"face\t" + U16(face));
+      return 0;
+    }
     if (cmd == L"send" && args.size() == 4) {
       DWORD_PTR result = 0;
       ::SendMessageTimeoutW(ParseHwnd(args[0]), static_cast<UINT>(std::wcstoul(args[1].c_str(), nullptr, 0)),

@@ -75,7 +75,35 @@ def png(width, height, seed):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-BANNER_PNG = png(48, 24, 1)   # a few kilobytes
+def gradient_png(width, height, top, bottom):
+    """A valid RGB PNG of a vertical gradient between two (r, g, b) colours."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    rows = []
+    for y in range(height):
+        t = y / max(1, height - 1)
+        rows.append(b"\x00" + bytes(round(a + (b - a) * t) for a, b in zip(top, bottom)) * width)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def art_banner():
+    """The special-information banner: the 652 x 197 picture our art generator draws for the test
+    service (banner.png beside the skin it renders into a build tree), else a plain gradient of
+    that size."""
+    candidates = [os.environ.get("VLM_BANNER_PNG", "")]
+    if os.environ.get("VLM_WIN32_BIN"):
+        candidates.append(os.path.join(os.environ["VLM_WIN32_BIN"], "..", "resources", "vlm_art", "banner.png"))
+    candidates.append(os.path.join(HERE, "..", "..", "build", "win32", "resources", "vlm_art", "banner.png"))
+    for path in candidates:
+        if path and os.path.isfile(path):
+            with open(path, "rb") as f:
+                return f.read()
+    return gradient_png(652, 197, (12, 26, 54), (122, 63, 58))
+
+
+BANNER_PNG = art_banner()
 SMALL_PNG = png(4, 4, 2)      # well under 1024 bytes
 
 

@@ -88,6 +88,42 @@ def _driver_result(out):
     return None, lines
 
 
+def _set_user_registry(prefix, dpi=None):
+    """Settings of the prefix's user, written into its registry file before Wine starts in it:
+    "MS UI Gothic" (the launcher's dialog font) drawn with a proportional Japanese font, as on
+    Windows, instead of the fixed-pitch substitute that spaces Japanese text out; and the DPI."""
+    lines = ["", r"[Software\\Wine\\Fonts\\Replacements] 1765584000",
+             '"MS UI Gothic"="IPAPGothic"', ""]
+    if dpi:
+        lines += [r"[Control Panel\\Desktop] 1765584000", '"LogPixels"=dword:%08x' % int(dpi), ""]
+    with open(os.path.join(prefix, "user.reg"), "a", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+def screenshot_differs(path, previous, region=None):
+    """Refuses a stage's screenshot that shows nothing new: the same bytes as the previous
+    screenshot, or (region = (left, top, right, bottom) in the screenshot's pixels, what the stage
+    is about) no changed pixel in that region. Returns the number of changed pixels there;
+    raises AssertionError otherwise."""
+    if previous is None:
+        return None
+    if read_bytes(path) == read_bytes(previous):
+        raise AssertionError("screenshot %s is byte-identical to %s" % (path, previous))
+    crop = []
+    if region:
+        left, top, right, bottom = region
+        crop = ["-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage"]
+    r = subprocess.run(["compare", "-metric", "AE", "(", path] + crop + [")", "(", previous] + crop + [")", "null:"],
+                       capture_output=True, text=True)
+    try:
+        changed = int(float(r.stderr.split()[0]))
+    except (IndexError, ValueError):
+        raise AssertionError("cannot compare %s with %s: %s" % (path, previous, r.stderr.strip()))
+    if changed == 0:
+        raise AssertionError("screenshot %s shows no change in %s against %s" % (path, region or "the picture", previous))
+    return changed
+
+
 def _free_display():
     for n in range(90, 250):
         if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
@@ -98,16 +134,20 @@ def _free_display():
 class WineSession:
     """One prefix, one display, one test installation."""
 
-    def __init__(self, expansions=(), service=False, scenario=None):
+    def __init__(self, expansions=(), service=False, scenario=None, dpi=None, screen="1280x1024"):
+        """dpi: the screen's logical pixels per inch for every program of this prefix (Wine's
+        LogPixels; None keeps 96). screen: the Xvfb screen's size (a window of 1600 x 1200, the
+        launcher at 192 DPI, needs 2048x1536)."""
         template = ensure_template()
         self.root = tempfile.mkdtemp(prefix="vlmwine.")
         self.prefix = os.path.join(self.root, "prefix")
         subprocess.run(["cp", "-a", template, self.prefix], check=True)
+        _set_user_registry(self.prefix, dpi)
         self.display = None
         self.xvfb = None
         for _ in range(5):
             n = _free_display()
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", screen + "x24", "-nolisten", "tcp"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(50):
                 if os.path.exists("/tmp/.X11-unix/X%d" % n):

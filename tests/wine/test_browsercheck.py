@@ -91,10 +91,14 @@ class BrowserCheck(unittest.TestCase):
     def test_3_get_carries_the_settings_user_agent_and_new_windows_stay_closed(self):
         vlmwine.install_webview2(self.wine)
         start = len(self.wine.service_log())
-        proc = self.wine.start(self.exe, "--kind", "5", "--login", "0", "--linger", "20000", "--timeout", "60000")
+        proc = self.wine.start(self.exe, "--kind", "3", "--query", QUERY, "--linger", "20000", "--timeout", "60000")
         try:
             done = vlmwine.webview2_wait(self.wine, "NavigationCompleted ", timeout=60)
             self.assertIsNotNone(done, vlmwine.webview2_log(self.wine))
+            time.sleep(0.5)  # the page's repaint
+            # The page's text drawn in the login area: the login page's title and its form.
+            shot = self.wine.screenshot("browsercheck-login-page", title="browsercheck")
+            self.assertTrue(os.path.getsize(shot) > 0)
             vlmwine.webview2_command(self.wine, "windowopen /sc/help")
             vlmwine.webview2_command(self.wine, "hostcall user hello")
             self.assertIsNotNone(vlmwine.webview2_wait(self.wine, "HostCall ", timeout=20), vlmwine.webview2_log(self.wine))
@@ -104,10 +108,11 @@ class BrowserCheck(unittest.TestCase):
         log = vlmwine.webview2_log(self.wine)
         ua = lines_with(log, "Setting UserAgent ")[0][len("Setting UserAgent "):]
         self.assertTrue(ua.startswith("User-Agent: "), ua)
-        gets = [e for e in self.wine.service_log()[start:] if e["path"] == "/sc/rotationbanner"]
+        gets = [e for e in self.wine.service_log()[start:] if e["path"] == "/oauth/sp/sso/vlmwin/login"]
         self.assertEqual(len(gets), 1)
         self.assertEqual(gets[0]["method"], "GET")
         self.assertEqual(gets[0]["agent"], ua)  # the setting, verbatim
+        self.assertTrue(any(line.startswith("Page " + LOGIN + "?") and " title=ログイン forms=1 " in line for line in log), log)
         self.assertIn("NewWindowRequested https://localhost:44300/sc/help handled=1 handlers=1", log)
         self.assertEqual(lines_with(log, "PopupWindow"), [])
         # Text without "link=" opens nothing; the host object answers E_NOTIMPL as always.

@@ -12,14 +12,22 @@ import time
 
 SOURCE_DIR = os.environ.get("VLM_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
 WIN32_BIN = os.environ.get("VLM_WIN32_BIN", os.path.join(SOURCE_DIR, "build", "win32", "bin"))
+# The prefix's architecture: "win32", or "win64" for a 64-bit (WOW64) prefix where the 32-bit
+# programs run as on 64-bit Windows ("Program Files (x86)", registry redirection). Each
+# architecture has its own template.
+WINE_ARCH = os.environ.get("VLM_WINE_ARCH", "win32")
+if WINE_ARCH not in ("win32", "win64"):
+    raise RuntimeError("VLM_WINE_ARCH must be win32 or win64, not %r" % WINE_ARCH)
 TEMPLATE_ROOT = os.environ.get("VLM_WINE_TEMPLATE", os.path.join(SOURCE_DIR, "build", "wine-template"))
+if WINE_ARCH != "win32":
+    TEMPLATE_ROOT += "-" + WINE_ARCH
 
 
 def _base_env():
     env = dict(os.environ)
     env.update({
         "WINEDEBUG": "-all",
-        "WINEARCH": "win32",
+        "WINEARCH": WINE_ARCH,
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
         "LC_ALL": "ja_JP.UTF-8",
         "LANG": "ja_JP.UTF-8",
@@ -30,7 +38,7 @@ def _base_env():
 
 
 def ensure_template():
-    """A booted win32 prefix to copy from; made once, under a lock, by whoever needs it first."""
+    """A booted prefix of WINE_ARCH to copy from; made once, under a lock, by whoever needs it first."""
     os.makedirs(os.path.dirname(TEMPLATE_ROOT), exist_ok=True)
     prefix = os.path.join(TEMPLATE_ROOT, "prefix")
     with open(TEMPLATE_ROOT + ".lock", "w") as lock:
@@ -143,6 +151,11 @@ class WineSession:
         self.prefix = os.path.join(self.root, "prefix")
         subprocess.run(["cp", "-a", template, self.prefix], check=True)
         _set_user_registry(self.prefix, dpi)
+        # A 64-bit prefix has the 32-bit system folder beside the 64-bit one; a session of the
+        # wrong kind would pass for the other without this check.
+        has_wow64 = os.path.isdir(os.path.join(self.prefix, "drive_c", "windows", "syswow64"))
+        if has_wow64 != (WINE_ARCH == "win64"):
+            raise RuntimeError("the template prefix %s is not a %s prefix" % (template, WINE_ARCH))
         self.display = None
         self.xvfb = None
         for _ in range(5):
@@ -401,6 +414,7 @@ def catalogue_text(number):
                     return text.replace("\\n", "\n").replace("\\t", "\t").replace("\\\\", "\\")
     raise KeyError(number)
 
+
 # -- the stand-in WebView2 runtime (testing/webview2) --------------------------------------------
 WEBVIEW2_PRODUCT = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 
@@ -452,7 +466,7 @@ def install_webview2(session_or_prefix, version="130.0.2849.80", per_user=False,
     for key, name, data in values:
         path = "%s\\SOFTWARE\\Microsoft\\EdgeUpdate\\%s\\%s" % (hive, key, WEBVIEW2_PRODUCT)
         r = subprocess.run(["wine", "reg", "add", path, "/v", name, "/t", "REG_SZ", "/d", data, "/f"] + view,
-                           env=env, capture_output=True, text=True, timeout=120)
+                           env=env, capture_output=True, text=True, encoding="utf-8", errors="replace", timeout=120)
         if r.returncode != 0:
             raise RuntimeError("wine reg add %s failed: %s%s" % (path, r.stdout, r.stderr))
     control = _webview2_control(session_or_prefix)

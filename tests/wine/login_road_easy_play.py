@@ -51,6 +51,7 @@ class EasyPlay(unittest.TestCase):
     def run_to_game(self, expect_body, submit=True):
         """Starts the launcher after a game; the easy-play row's page, filled in; the game start."""
         marks = (len(self.wine.service_log()), len(self.road.runtime_log()))
+        games = len(self.road.game_starts())
         launcher = self.wine.start_after_game()
         try:
             hwnd = self.road.main_window()
@@ -58,9 +59,9 @@ class EasyPlay(unittest.TestCase):
             request = self.road.wait_login_form("4", *marks)
             self.assertEqual(request["body"], expect_body)
             time.sleep(0.5)
-            self.wine.screenshot("login-road-d-easy-play-page-%d" % len(self.road.game_starts()))
+            self.wine.screenshot("login-road-d-easy-play-page-%d" % (games + 1))
             answer = self.road.submit()
-            start = self.road.wait_game(timeout=60)
+            start = self.road.wait_game(since=games, timeout=60)
             launcher.communicate(timeout=60)
             self.assertEqual(launcher.returncode, 0)
             return answer, start

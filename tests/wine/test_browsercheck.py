@@ -143,6 +143,19 @@ class BrowserCheck(unittest.TestCase):
                 self.assertEqual(lines_with(log, "Navigate"), [])
                 self.assert_no_notimpl()
 
+    def test_4b_a_runtime_whose_library_does_not_load_falls_back_at_once(self):
+        # Detection succeeds (registry values, versioned folder, the file is there), creation
+        # cannot: the browser is Internet Explorer from the start.
+        folder = vlmwine.install_webview2(self.wine)
+        dll = os.path.join(self.wine.prefix, "drive_c", *folder[3:].split("\\"), "EBWebView", "x86",
+                           "EmbeddedBrowserWebView.dll")
+        with open(dll, "wb") as f:
+            f.write(b"MZ not a library")
+        code, out = self.check("--kind", "3", "--query", QUERY, "--body", "vlmmode=2&id=tok")
+        self.assertIn("browser ready=1 webview2=0", out)
+        self.assertTrue(any(line.startswith("notify 0x1503") for line in out), out)
+        self.assertEqual(vlmwine.webview2_log(self.wine), [])
+
     def test_5_browser_type_1_keeps_internet_explorer(self):
         vlmwine.install_webview2(self.wine)
         code, out = self.check("--browser-type", "1", "--kind", "3", "--query", QUERY, "--body", "vlmmode=2&id=tok")

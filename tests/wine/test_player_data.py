@@ -1,12 +1,13 @@
 """The per-user player data under Wine: vlmtool.exe reads the player list and the save data the
 host vlmtool wrote for the prefix's user name (the same user-name key, the same bytes both ways),
 and the launcher's start-up, loading the player list, reports a save data file with a damaged
-header in its box."""
+header in its box, lists that player all the same and deletes it when asked."""
 import os
 import subprocess
 import sys
 import shutil
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "testing", "wine"))
@@ -180,6 +181,21 @@ class LauncherWithDamagedSave(unittest.TestCase):
             self.assertIsNotNone(hwnd, "the main window did not appear")
             code, _ = self.wine.driver("no-box", "2")
             self.assertEqual(code, 0, "a further box")
+            # The player with the damaged save keeps its registration and is listed (as player 2,
+            # without a character), so it can be deleted: both players and the three other rows.
+            self.assertEqual(self.items(hwnd)[0], 5)
+            self.wine.driver("select", hwnd, "1040", "1")
+            self.assertEqual(self.items(hwnd)[1], 1)
+            self.wine.screenshot("player-list-damaged-save-listed")
+            self.wine.driver("click", hwnd, "1042")
+            box = self.wine.read_box(timeout=20)
+            self.assertIsNotNone(box, "no question before deleting")
+            self.assertTrue(box["text"].startswith("プレイヤー2を削除します。"), box)
+            deadline = time.time() + 20
+            while time.time() < deadline and self.items(hwnd)[0] != 4:
+                time.sleep(0.3)
+            self.assertEqual(self.items(hwnd)[0], 4)
+            self.assertFalse(os.path.exists(self.save_file(1)))
             self.wine.driver("click", hwnd, "1039")
             launcher.communicate(timeout=60)
             self.assertEqual(launcher.returncode, 0)
@@ -187,11 +203,20 @@ class LauncherWithDamagedSave(unittest.TestCase):
             if launcher.poll() is None:
                 launcher.kill()
                 launcher.communicate()
-        # The player whose save data is readable stays registered.
+        # The player whose save data is readable stays registered; the deleted one is gone.
         shown = host("players", "show", "--user", self.wine.user, "--show-tokens", self.list_file).stdout.decode()
         self.assertIn('player 1 token "tok-first"', shown)
-        # The player with the damaged save keeps the registration, so a repaired save finds it.
-        self.assertIn("tok-second", shown)
+        self.assertNotIn("tok-second", shown)
+        self.assertTrue(os.path.exists(self.save_file(0)))
+
+    def save_file(self, slot):
+        return os.path.join(game_folder(self.wine), "Players", "%02d" % slot, "save", "bin", "system.bin")
+
+    def items(self, hwnd):
+        code, lines = self.wine.driver("items", hwnd, "1040")
+        self.assertEqual(code, 0)
+        fields = dict(line.split("\t", 1) for line in lines if "\t" in line)
+        return int(fields["count"]), int(fields["selected"])
 
 
 if __name__ == "__main__":

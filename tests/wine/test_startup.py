@@ -31,6 +31,7 @@ class FirstStartWithoutService(unittest.TestCase):
         box = self.wine.read_box(timeout=40, shot="startup-service-unreachable")
         self.assertIsNotNone(box, "the unreachable service is reported")
         self.assertEqual(box["text"], vlmwine.catalogue_text(302643))
+        self.assertEqual(box["owner"], "none", "start-up boxes have no owner, not even the splash")
         self.assertEqual(self.wine.end_launcher(launcher), 0)
         self.assertGreaterEqual(time.monotonic() - started, 3.0, "the splash stays at least three seconds")
 
@@ -99,10 +100,22 @@ class StartWithService(unittest.TestCase):
         box = self.wine.read_box(timeout=60, shot="ready-login-error")
         self.assertIsNotNone(box)
         self.assertEqual(box["text"], vlmwine.catalogue_text(302655))
+        self.assertEqual(box["owner"], "VLMLauncher.MainWindow", "once the main window exists, it owns the boxes")
         self.assertEqual(self.wine.end_launcher(launcher), 0)
         paths = [entry.get("path", "") for entry in self.wine.service_log()[before:]]
         self.assertTrue(any(p.startswith("/smgame/gameRequest/mainte/check") for p in paths), paths)
         self.assertTrue(any(p.startswith("/special/banner.png") for p in paths), paths)
+
+    def test_busy_start_lock_ends_with_its_warning(self):
+        holder = self.wine.start("vlmdriver.exe", "hold", "--seconds", "40", "startlock")
+        self.assertEqual(holder.stdout.readline().strip(), "ready")
+        self.addCleanup(lambda: (holder.kill(), holder.wait()))
+        launcher = self.start()
+        box = self.wine.read_box(timeout=30)
+        self.assertIsNotNone(box, "no warning")
+        self.assertEqual(box["text"], vlmwine.catalogue_text(302686))
+        self.assertEqual(box["owner"], "none")
+        self.assertEqual(launcher.wait(30), 9, "exit code 9: the start lock was busy")
 
 
 if __name__ == "__main__":

@@ -114,7 +114,9 @@ def frame(w, h, color=GOLD, inset=0.5, radius=0, width=1):
     args = ["-fill", "none", "-stroke", color, "-strokewidth", width]
     if radius > 0:
         return args + ["-draw", f"roundrectangle {inset},{inset} {w - 1 - inset},{h - 1 - inset} {radius},{radius}"]
-    return args + ["-draw", f"rectangle {inset},{inset} {w - 1 - inset},{h - 1 - inset}"]
+    # Square corners: on whole pixels (ImageMagick's pixel centres), so a one-pixel edge is crisp.
+    i = int(inset)
+    return args + ["-draw", f"rectangle {i},{i} {w - 1 - i},{h - 1 - i}"]
 
 
 def rounded_mask(w, h, r):

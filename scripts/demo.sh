@@ -5,10 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset win32 >/dev/null
+# Everything the demo runs: the launcher, our stand-in programs, the stand-in WebView2 runtime
+# (bin/webview2) and vlmtool.exe, which makes the demo players in the prefix.
 cmake --build build/win32 -j"$(nproc)"
-# The host vlmtool makes the demo players' list and save data for the prefix's user.
-cmake --preset host >/dev/null
-cmake --build build/host -j"$(nproc)" --target vlmtool
 SHOTS="${VLM_SCREENSHOT_DIR:-$PWD/build/demo-shots}"
 mkdir -p "$SHOTS"
 # On the user's display when there is one; the harness always has its own Xvfb for screenshots.

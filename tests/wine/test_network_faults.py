@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "testing"
 import vlmwine  # noqa: E402
 
 FAULTS = ["hang", "trickle", "trickle-headers", "reset", "huge", "redirect", "garbage", "untrusted", "wrongname"]
+# VLM_FAULTS=name,name runs only those (to look at one fault while working on it).
+if os.environ.get("VLM_FAULTS"):
+    FAULTS = [f for f in os.environ["VLM_FAULTS"].split(",") if f in FAULTS]
 LIMIT = 10.0  # seconds a request may take from its start
 SLACK = 4.0   # the driver's polling and Wine's process starts on a loaded machine
 SERVICE_PORT = vlmwine._service_port()
@@ -55,7 +58,7 @@ class NetworkFaults(unittest.TestCase):
 
     def start_fault_server(self, fault):
         ready = os.path.join(self.state, "faults.json")
-        for attempt in range(60):  # the port is the deployment's; another run may hold it a while
+        for attempt in range(300):  # the port is the deployment's; another run may hold it a while
             if os.path.exists(ready):
                 os.remove(ready)
             err_path = os.path.join(self.state, "faults.err")

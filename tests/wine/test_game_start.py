@@ -29,6 +29,10 @@ class GameStart(unittest.TestCase):
         return hwnd
 
     def test_start_button_starts_the_game(self):
+        # The launcher-wide configuration asks for the apartment-threaded input (UseTSF); no
+        # profile folder has files of its own, so the game gets this one.
+        r = self.wine.run("vlmtool.exe", "wincheck", "env-save", "--set", "UseTSF=Enable")
+        self.assertEqual(r.returncode, 0, r.stderr)
         # Back from a game (end state 6): ready mode at once, the guest row has no player number.
         launcher = self.wine.start_after_game()
         # Wine has no HTML engine here: the login page fails and its warning comes up over the
@@ -46,8 +50,9 @@ class GameStart(unittest.TestCase):
             time.sleep(0.5)
         self.assertEqual(len(starts), 1, "the game was not started")
         r = starts[0]
-        # No registered player: the easy-play row is selected, whose player number is 99.
-        self.assertRegex(r["commandLine"], r"^VLMGame\.exe -StartupToken=\S+ ( -PlayerNumber=99)?( -USE_APARTMENTTHREADED)?$")
+        # No registered player: the easy-play row is selected, whose player number is 99; no login
+        # result, so no session id; the start button gives no initial data; UseTSF is on.
+        self.assertRegex(r["commandLine"], r"^VLMGame\.exe -StartupToken=\S+  -PlayerNumber=99 -USE_APARTMENTTHREADED$")
         self.assertTrue(r["tokenValid"], r)
         self.assertTrue(r["launcherMutexFree"], r)
         self.assertTrue(r["cwd"].replace("\\", "/").rstrip("/").lower().endswith("/game"), r["cwd"])

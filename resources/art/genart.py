@@ -280,7 +280,7 @@ def main():
                "-annotate", "+4+0" if on else "+21+0", "ON" if on else "OFF"], 41, 17)
     png(227, ["-size", "310x56", "xc:none", "-fill", "#140c05e0", "-stroke", GOLD,
               "-draw", "roundrectangle 0.5,0.5 309.5,55.5 6,6",
-              "-fill", GOLD, "-stroke", "none", "-draw", "polygon 8,8 14,8 8,14"], 310, 56)
+              "-fill", GOLD, "-stroke", "none", "-draw", "polygon 3,3 8,3 3,8"], 310, 56)
 
     # ---- buttons: (normal, hover, other, caption, size, point size, other state) ----
     buttons = [

@@ -47,13 +47,19 @@ EXPECTED_STYLES = {
 }
 IGNORED_STYLE_BITS = {1040: STATE_BITS | WS_VSCROLL}
 
+# A status line shows the text of the WM_COPYDATA before its message; the messages are posted,
+# so each pair is given time to arrive before the next text replaces it, as the update program's
+# texts come in.
 UPDATE = "\n".join([
     "copydata ゲームデータを更新しています…",
     "post 0xbd3 0 0",
+    "sleep 400",
     "copydata 残り 12 ファイル",
     "post 0xbd4 0 0",
+    "sleep 400",
     "copydata 45%",
     "post 0xbd5 0 0",
+    "sleep 400",
     "copydata 1.2 MB/秒",
     "post 0xbd6 0 0",
     "progress 0 45 15 50",
@@ -202,8 +208,20 @@ class VisualBase:
             self.assertEqual(shown["text"], box)
         hwnd = self.wine.wait_main_window()
         self.assertIsNotNone(hwnd, "the main window did not appear")
-        time.sleep(3)
         return hwnd
+
+    def settle(self, hwnd, cid, text=None, timeout=60):
+        """Waits until control cid shows (with that text), then for the window to paint."""
+        deadline = time.monotonic() + timeout
+        while True:
+            code, lines = self.wine.driver("controls", hwnd)
+            rows = {f[1]: f for f in (line.split("\t") for line in lines) if len(f) >= 6}
+            row = rows.get(str(cid))
+            if row and row[4] == "1" and (text is None or row[5] == text):
+                break
+            self.assertLess(time.monotonic(), deadline, "control %d did not show %r" % (cid, text))
+            time.sleep(1)
+        time.sleep(3)
 
     def windows(self, hwnd):
         """id -> (style, exstyle, class, (l, t, r, b) relative to the window) of the window (id 0)
@@ -294,6 +312,7 @@ class VisualBase:
     # -- the modes ----------------------------------------------------------------------------
     def test_1_update(self):
         hwnd = self.launch(splash=True)
+        self.settle(hwnd, 1074, "1.2 MB/秒")
         shot, wins = self.shoot("update", hwnd)
         self.check_window_size(wins)
         self.check_buttons(wins, [1019, 1020, 1022, 1006, 1012, 1011, 1007, 1013, 1010, 1031, 1039, 1049])
@@ -312,6 +331,7 @@ class VisualBase:
 
     def test_2_ready(self):
         hwnd = self.launch("-EndStateLabel=6")
+        self.settle(hwnd, 1040)
         if self.players:
             self.wine.driver("select", hwnd, "1040", "0")
             time.sleep(1)
@@ -347,6 +367,7 @@ class VisualBase:
 
     def test_3_maintenance(self):
         hwnd = self.launch("-EndStateLabel=6", maintenance="maintenance", box="ただいまメンテナンス中です。終了予定は15:00です。")
+        self.settle(hwnd, 1074, "1.2 MB/秒")
         shot, wins = self.shoot("maintenance", hwnd)
         self.check_rect(wins, 1062, self.X(64), self.Y(90), self.X(334), self.Y(190))
         # White text on the darkened top picture.
@@ -358,6 +379,7 @@ class VisualBase:
         # The service cannot be reached: start-up says so, and the window opens without it.
         self.wine.stop_service()
         hwnd = self.launch("-EndStateLabel=6", maintenance=None, box=vlmwine.catalogue_text(302643))
+        self.settle(hwnd, 1050)
         shot, wins = self.shoot("no-service", hwnd)
         self.check_rect(wins, 1050, left=self.X(311), top=self.Y(380), right=self.X(311 + 310))
         l, t, r, b = wins[1050][3]

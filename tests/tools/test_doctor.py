@@ -228,7 +228,7 @@ class Doctor(unittest.TestCase):
             ("value the reader ignores", env_edit('name="VSync" value="', 'name="VSync" value="Sometimes'), None,
              "value-ignored", 1),
             ("launcher-wide key configuration missing", lambda inst: os.remove(inst.conf("KeyConfigFile.xml")), None,
-             "missing", 1),
+             "missing", 0),
             ("relocated work folder without a separator", work_ini_without_separator, None, "relocated-no-separator", 1),
             ("launcher.ini value that is not a number", launcher_ini, None, "launcher-ini-value", 1),
         ]

@@ -730,10 +730,10 @@ int Doctor(const Args& args) {
         if (std::string(logical) == vlm::kEnvironmentOptionFile) env = c.state;
         if (std::string(logical) == vlm::kKeyConfigFile) keys = c.state;
         if (c.state == FileState::Missing && std::string(logical) != vlm::kPadButtonCaptionFile)
-          report.Add(folder < 0 ? Level::Problem : Level::Note, "config", "missing", Shown(base) + logical,
-                     std::string(logical) + " がありません。" + (folder < 0 ? "ランチャーは初回設定として扱います。" : "既定の設定が使われます。"),
-                     std::string(logical) + " is missing: " +
-                         (folder < 0 ? "the launcher treats this as a first start." : "the defaults are used."));
+          // The launcher makes a missing file itself (the first-run tool for the environment file).
+          report.Add(Level::Note, "config", "missing", Shown(base) + logical,
+                     std::string(logical) + " がありません。次の起動でランチャーが既定の設定で作ります。",
+                     std::string(logical) + " is missing: the launcher makes it with the defaults at its next start.");
       }
     }
     states.push_back({env, keys});

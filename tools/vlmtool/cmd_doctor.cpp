@@ -51,7 +51,12 @@ class Report {
  public:
   void Add(Level level, const char* area, const char* code, const std::string& subject, const std::string& ja,
            const std::string& en) {
-    findings_.push_back({level, area, code, subject, ja, en});
+    findings_.push_back({level, area, code, subject, labelJa_ + ja, labelEn_ + en});
+  }
+  // Put before each sentence while set: which profile folder a configuration file belongs to.
+  void SetLabel(std::string ja, std::string en) {
+    labelJa_ = std::move(ja);
+    labelEn_ = std::move(en);
   }
   const std::vector<Finding>& Findings() const { return findings_; }
   bool HasProblems() const {
@@ -60,6 +65,7 @@ class Report {
 
  private:
   std::vector<Finding> findings_;
+  std::string labelJa_, labelEn_;
 };
 
 // Paths are ANSI code page bytes inside the launcher's routines; the report is UTF-8.
@@ -724,6 +730,12 @@ int Doctor(const Args& args) {
     FileState env = FileState::Missing, keys = FileState::Missing;
     for (bool offline : {false, true}) {
       const std::string base = vlm::PlayerFolder(folder) + (offline ? "save/OfflineConf/" : "save/Conf/");
+      const std::string where = offline ? " OfflineConf" : " Conf";
+      if (folder < 0)
+        report.SetLabel("（共通" + where + "）", "(launcher-wide" + where + ") ");
+      else
+        report.SetLabel("（プレイヤー " + std::to_string(folder + 1) + where + "）",
+                        "(player " + std::to_string(folder + 1) + where + ") ");
       for (const char* logical : kConfigFiles) {
         const ConfigCheck c = CheckConfigFile(report, base, logical);
         if (offline) continue;
@@ -736,6 +748,7 @@ int Doctor(const Args& args) {
                      std::string(logical) + " is missing: the launcher makes it with the defaults at its next start.");
       }
     }
+    report.SetLabel("", "");
     states.push_back({env, keys});
   }
   CheckGraphicsIni(report, work);

@@ -252,12 +252,14 @@ class VisualBase:
         self.shots[mode] = path
         return path, wins
 
-    def check_window_size(self, wins):
+    def check_window_size(self, wins, restored=False):
+        """restored: the window took its place from the saved centre, which rebuilds it from half
+        its width and height and so drops the last pixel of an odd size (1199 at 144 DPI)."""
         l, t, r, b = wins["window"][3]
-        if self.DPI == 96:
-            self.assertEqual((r - l, b - t), (800, 600))
-        else:
-            self.assertEqual((r - l, b - t), (self.X(798) + 2, self.Y(600)))
+        want = (800, 600) if self.DPI == 96 else (self.X(798) + 2, self.Y(600))
+        if restored:
+            want = (want[0] // 2 * 2, want[1] // 2 * 2)
+        self.assertEqual((r - l, b - t), want)
 
     def check_rect(self, wins, cid, left=None, top=None, right=None, bottom=None, slack=0):
         rect = wins[cid][3]
@@ -336,7 +338,7 @@ class VisualBase:
             self.wine.driver("select", hwnd, "1040", "0")
             time.sleep(1)
         shot, wins = self.shoot("ready", hwnd)
-        self.check_window_size(wins)
+        self.check_window_size(wins, restored=True)
         self.check_buttons(wins, [1019, 1020, 1022, 1006, 1012, 1011, 1007, 1013, 1010, 1031, 1039, 1041, 1042])
         self.check_title(hwnd, wins, shot)
         self.check_rect(wins, 1040, self.X(36), self.Y(292), self.X(228), self.Y(492))

@@ -40,6 +40,7 @@ StartupEnd RunStartup(StartupShell& shell, const std::vector<std::u16string>& ar
   shell.EnableControlContainmentAndLocale();
   if (!shell.RegisterMainWindowClass()) return StartupEnd::WindowClassFailed;
 
+  if (!CheckDocumentsFolder()) return StartupEnd::DocumentsFolderUnusable;
   SetProfileFile(NarrowToWide(WorkFolder()) + u"launcher.ini");
   if (!LoadMessageCatalogue({266, 270, 271})) return StartupEnd::CatalogueFailed;
 

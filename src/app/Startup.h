@@ -26,6 +26,7 @@ enum class StartupEnd : int {
   BrowserTooOld = 12,
   NoValidToken = 13,
   GdiplusFailed = 18,
+  DocumentsFolderUnusable = 19,  // no path of the documents folder fits the ANSI code page
 };
 
 class StartupShell {

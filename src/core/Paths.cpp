@@ -1,6 +1,7 @@
 #include "core/Paths.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "base/Utf.h"
 #include "platform/Platform.h"
@@ -25,9 +26,56 @@ std::u16string NarrowToWide(const std::string& text) { return Sys().codePage->To
 
 std::string WideToNarrow(const std::u16string& text) { return Sys().codePage->ToAnsi(text); }
 
+namespace {
+
+// The exact ANSI form of the text, none when a character does not survive the round trip.
+std::optional<std::string> ExactAnsi(const std::u16string& text) {
+  std::string ansi = Sys().codePage->ToAnsi(text);
+  if (Sys().codePage->ToWide(ansi) != text) return std::nullopt;
+  return ansi;
+}
+
+std::u16string DocumentsFolderWide() { return Sys().shellFolders->Folder(ShellFolder::Personal).value_or(u""); }
+
+// What the C library's wide-to-multibyte conversion reports for a character the code page lacks.
+constexpr int kIllegalSequence = 42;
+
+}  // namespace
+
+NarrowFolder ToNarrowFolder(const std::u16string& folder) {
+  if (auto exact = ExactAnsi(folder)) return {NarrowFolderKind::Exact, std::move(*exact)};
+  if (auto shortPath = Sys().shellFolders->ShortPath(folder)) {
+    if (auto exact = ExactAnsi(*shortPath)) return {NarrowFolderKind::ShortPath, std::move(*exact)};
+  }
+  return {};
+}
+
+bool CheckDocumentsFolder() {
+  const std::u16string docs = DocumentsFolderWide();
+  const NarrowFolder narrow = ToNarrowFolder(docs);
+  if (narrow.kind == NarrowFolderKind::Exact) return true;
+  // Shown directly, like the conversion's own box, so the silent mode does not hide it.
+  char text[64];
+  std::snprintf(text, sizeof text, "wcstombs_s: error_no = %d", kIllegalSequence);
+  Sys().messageBox->Show(NarrowToWide(text), u"wcstombs_s Failed", BoxIcon::None, false);
+  if (narrow.kind == NarrowFolderKind::ShortPath) return true;
+  Sys().messageBox->Show(
+      u"ドキュメント フォルダーのパスに、日本語の文字コードで表せない文字が含まれているため、"
+      u"ランチャーを起動できません。\n\n" +
+          docs +
+          u"\n\nフォルダー名をこの文字を含まない名前に変更するか、ドキュメント フォルダーの場所を"
+          u"変更してから、もう一度お試しください。",
+      u"VLMLauncher", BoxIcon::Error, false);
+  return false;
+}
+
 std::string GameDocumentsFolder() {
-  auto docs = Sys().shellFolders->Folder(ShellFolder::Personal).value_or(u"");
-  return WideToNarrow(docs) + "/My Games/" + ReadTitleName() + "/";
+  // A folder without a usable ANSI path ends start-up (CheckDocumentsFolder) before anything
+  // here is read or written; should it still be asked for, it gives no folder rather than one
+  // with "?" in it.
+  const NarrowFolder docs = ToNarrowFolder(DocumentsFolderWide());
+  if (docs.kind == NarrowFolderKind::Unusable) return "";
+  return docs.path + "/My Games/" + ReadTitleName() + "/";
 }
 
 std::string PlayerSubFolder(int index) {

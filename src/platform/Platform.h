@@ -57,6 +57,12 @@ class ShellFolderPort {
  public:
   virtual ~ShellFolderPort() = default;
   virtual std::optional<std::u16string> Folder(ShellFolder which) = 0;
+  // The short (8.3) form of an existing path (GetShortPathNameW); none where the file system
+  // gives none or the path does not exist.
+  virtual std::optional<std::u16string> ShortPath(const std::u16string& path) {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 class EnvironmentPort {

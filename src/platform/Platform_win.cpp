@@ -104,6 +104,16 @@ class WinShellFolders final : public ShellFolderPort {
     if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::nullopt;
     return U16(path);
   }
+  std::optional<std::u16string> ShortPath(const std::u16string& path) override {
+    std::u16string in(path);
+    const DWORD needed = ::GetShortPathNameW(W(in), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::wstring out(needed, L'\0');
+    const DWORD n = ::GetShortPathNameW(W(in), out.data(), needed);
+    if (n == 0 || n >= needed) return std::nullopt;
+    out.resize(n);
+    return U16(out.c_str());
+  }
 };
 
 class WinEnvironment final : public EnvironmentPort {

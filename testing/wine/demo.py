@@ -67,6 +67,31 @@ def wait_for(probe, timeout):
     return None
 
 
+def control_rect(wine, hwnd, control_id):
+    """A control's rectangle on the screen (the root screenshots' pixels), or None."""
+    code, lines = wine.driver("controls", hwnd)
+    for line in lines if code == 0 else []:
+        fields = line.split("\t")
+        if len(fields) >= 4 and fields[1] == str(control_id):
+            return tuple(int(v) for v in fields[3].split(","))
+    return None
+
+
+class Stages:
+    """Each stage's screenshot must show something new where the stage is about: never the same
+    picture as the stage before it (the harness refuses it)."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self.previous = None
+
+    def shot(self, name, region=None):
+        path = self.wine.screenshot(name)
+        vlmwine.screenshot_differs(path, self.previous, region)
+        self.previous = path
+        return path
+
+
 def main():
     # The login pages ask the player to fill in their form, as the real login server does.
     wine = vlmwine.WineSession(service=True, expansions=[2000, 3000], scenario={"login": "interactive"})
@@ -81,16 +106,21 @@ def main():
         print("WebView2 runtime (stand-in):", vlmwine.install_webview2(wine))
         launcher = wine.start("VLMLauncher.exe", "-StartupToken=" + wine.token())
         time.sleep(2.5)
-        print("1. splash:", wine.screenshot("01-splash"))
+        stages = Stages(wine)
+        print("1. splash:", stages.shot("01-splash"))
         code, lines = wine.driver("wait-window", "VLMLauncher.MainWindow", "--timeout", "90", timeout=120)
         if code != 0:
             print("the main window did not appear")
             return 1
         hwnd = lines[0].strip()
         time.sleep(1)
-        print("2. update in progress:", wine.screenshot("02-update"))
+        print("2. update in progress:", stages.shot("02-update"))
         box = wine.read_box(timeout=60, shot="03-update-finished")
         print("3. end of the update:", box and box.get("text"))
+        finished = os.path.join(wine.screenshots, "03-update-finished.png")
+        if box and os.path.exists(finished):
+            vlmwine.screenshot_differs(finished, stages.previous)
+            stages.previous = finished
 
         def login_pages(mode):
             return [e for e in wine.service_log() if e["path"] == "/oauth/sp/sso/vlmwin/login"
@@ -103,14 +133,15 @@ def main():
         wait_for(lambda: login_pages("4"), 30)
         wait_for(pages_shown, 30)
         time.sleep(1.5)
-        print("4. ready, the login page in the login area:", wine.screenshot("04-ready-login-page"))
+        print("4. ready, the login page in the login area:", stages.shot("04-ready-login-page"))
         # The player picks the first registered player: that player's login page.
         shown = len(pages_shown())
         wine.driver("select", hwnd, "1040", "0")
         wait_for(lambda: login_pages("2"), 30)
         wait_for(lambda: len(pages_shown()) > shown, 30)
         time.sleep(1.5)
-        print("5. the first player's login page:", wine.screenshot("05-player-login-page"))
+        print("5. the first player's login page:",
+              stages.shot("05-player-login-page", control_rect(wine, hwnd, 1040)))
         # The player fills in the form and sends it; the page's result starts the game.
         vlmwine.webview2_command(wine, "submit login_id=alicia&password=demo-password")
         started = wait_for(lambda: wine.standin_starts("VLMGame"), 60)

@@ -45,6 +45,8 @@ class DoctorUnderWine(unittest.TestCase):
         self.assertEqual(r.returncode, 1 if problems else 0, problems)
         self.assertEqual(report["status"], r.returncode)
         self.assertIn("player", [f["code"] for f in report["findings"]])
+        # vlmtool.exe carries the launcher's input lists, so the key repair rules are checked.
+        self.assertNotIn("no-lists", [f["code"] for f in report["findings"]])
 
     def test_damaged_save_header_is_found(self):
         save = os.path.join(self.road.title_folder(), "Players", "01", "save", "bin", "system.bin")

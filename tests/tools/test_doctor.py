@@ -21,6 +21,11 @@ PLAYER_TOKEN = "PLAYERTOKEN-a1b2c3d4e5"
 DECL = '<?xml version="1.0" encoding="UTF-8"?>\n'
 
 
+# The launcher-wide key configuration's first CONVENIENCE key of slot 1, and a key no action may have.
+FIRST_KEY = b'<param name="Data" value="28"/>'
+FORBIDDEN_KEY = b'<param name="Data" value="58"/>'
+
+
 def tool(*args, stdout=subprocess.PIPE):
     return subprocess.run([VLMTOOL] + list(args), stdout=stdout, stderr=subprocess.PIPE)
 
@@ -204,7 +209,14 @@ class Doctor(unittest.TestCase):
         def launcher_ini(inst):
             inst.write(os.path.join(inst.title, "work", "launcher.ini"), b"[General]\r\nPlayBGM=on\r\n")
 
+        def forbidden_key(inst):
+            # Key 58 is on the list of keys no action may have; it goes to the second slot of CONVENIENCE.
+            text = inst.read_conf("KeyConfigFile.xml")
+            self.assertIn(FIRST_KEY, text)
+            inst.write_conf("KeyConfigFile.xml", text.replace(FIRST_KEY, FORBIDDEN_KEY, 1))
+
         cases = [
+            ("key that may not be assigned", forbidden_key, None, "repair-would-change", 1),
             ("game program missing", remove("game/VLMGame.exe"), None, "program-missing", 1),
             ("update program missing", remove("launcher/vlmBoot.exe"), None, "program-missing", 1),
             ("version file missing", remove("game/Game.ver"), None, "version-missing", 1),
@@ -279,6 +291,16 @@ class Doctor(unittest.TestCase):
         code, findings = self.findings(inst)
         self.assertEqual(code, 0, [f for f in findings if f["level"] == "problem"])
         self.assertIn(b'value="7.0.0"', inst.read_conf(env, player=1))
+
+    def test_repair_mends_a_key_that_may_not_be_assigned(self):
+        inst = self.copy()
+        text = inst.read_conf("KeyConfigFile.xml")
+        inst.write_conf("KeyConfigFile.xml", text.replace(FIRST_KEY, FORBIDDEN_KEY, 1))
+        code, findings = self.findings(inst, "--repair")
+        self.assertEqual(len([f for f in findings if f["code"] == "changed"]), 1, findings)
+        self.assertNotIn(FORBIDDEN_KEY, inst.read_conf("KeyConfigFile.xml"))
+        code, findings = self.findings(inst)
+        self.assertEqual(code, 0, [f for f in findings if f["level"] == "problem"])
 
     def test_cannot_run_or_cannot_write_exits_2(self):
         inst = self.copy()

@@ -153,6 +153,39 @@ TEST_F(PlayerPanelTest, DeleteAsksWithTheShownNumberAndMovesTheNextPlayerUp) {
   EXPECT_EQ(LastBody(), "vlmmode=2&id=t3");
 }
 
+TEST_F(PlayerPanelTest, AfterAGapEachDeleteNamesTheRowsNumberAndRemovesOnlyThatPlayersFiles) {
+  Register({{"t0", 0, "P1"}, {"t1", 0, "P2"}, {"t2", 0, "P3"}, {"t3", 0, "P4"}});
+  Open();
+  view.answerOk = true;
+  Select(1);
+  controller->OnCommand(IDC_BTN_DELETE_PLAYER);
+  ASSERT_EQ(view.asked.size(), 1u);
+  EXPECT_EQ(view.asked[0], u"プレイヤー2を削除します。\n本当によろしいですか？");
+  // Numbers 1, 3 and 4 are left: the rows no longer match the slots.
+  ASSERT_EQ(panel.Texts()[1], u"プレイヤー 3 【P3】");
+  ASSERT_EQ(panel.Texts()[2], u"プレイヤー 4 【P4】");
+
+  // The last row shows player 4: that is the player asked about and the only one whose files go.
+  Select(2);
+  controller->OnCommand(IDC_BTN_DELETE_PLAYER);
+  ASSERT_EQ(view.asked.size(), 2u);
+  EXPECT_EQ(view.asked[1], u"プレイヤー4を削除します。\n本当によろしいですか？");
+  EXPECT_FALSE(Sys().files->Exists(SaveFile(3)));
+  EXPECT_TRUE(Sys().files->Exists(SaveFile(0)));
+  EXPECT_TRUE(Sys().files->Exists(SaveFile(2)));
+  EXPECT_EQ(panel.Texts()[0], u"プレイヤー 1 【P1】");
+  EXPECT_EQ(panel.Texts()[1], u"プレイヤー 3 【P3】");
+
+  // And the middle row is player 3 again.
+  Select(1);
+  controller->OnCommand(IDC_BTN_DELETE_PLAYER);
+  ASSERT_EQ(view.asked.size(), 3u);
+  EXPECT_EQ(view.asked[2], u"プレイヤー3を削除します。\n本当によろしいですか？");
+  EXPECT_FALSE(Sys().files->Exists(SaveFile(2)));
+  EXPECT_TRUE(Sys().files->Exists(SaveFile(0)));
+  EXPECT_EQ(list.Count(), 1);
+}
+
 TEST_F(PlayerPanelTest, FailedDeletionWarnsAndKeepsTheEntry) {
   Register({{"t0", 0, "P1"}});
   Open();

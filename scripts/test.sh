@@ -16,7 +16,8 @@ cmake --build build/win32 -j"$JOBS"
 cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j"$JOBS"
 
-ctest --test-dir build/host --output-on-failure -j"$JOBS" -LE wine
+# A test that hangs fails by name after ten minutes instead of holding up the whole run.
+ctest --test-dir build/host --output-on-failure -j"$JOBS" -LE wine --timeout 600
 
 # Wine tests: each class has its own prefix and display, and mostly waits for the programs. They
 # run in two lanes side by side, each in a network namespace of its own so that each lane's local

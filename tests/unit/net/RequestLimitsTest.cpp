@@ -89,8 +89,12 @@ TEST(RequestLimits, EveryUseGivesUpAtTheTimeLimit) {
       return FakeTransport::Failure(kHttpSendFailed);
     };
   };
-  // The transports are kept alive past the test: the workers given up on still use them.
-  static FakeTransport beforeHeaders, inBody, state, special;
+  // The workers given up on still run in the transports' answers after the test, and may still be
+  // there when the process exits: the transports (and through their answers the gate) are never
+  // destroyed, or a late worker reads freed memory while the static destructors run.
+  static FakeTransport* const transports = new FakeTransport[4];
+  FakeTransport &beforeHeaders = transports[0], &inBody = transports[1], &state = transports[2],
+                &special = transports[3];
   beforeHeaders.answer = stall(false);
   inBody.answer = stall(true);
   state.answer = stall(false);

@@ -290,6 +290,8 @@ std::shared_ptr<MainWindowBrowser> CTesselLauncherDlg::CreateLoginBrowser(bool u
   return MakeBrowser(kLoginBrowserArea, useIE);
 }
 
+void CTesselLauncherDlg::PostCreateLoginBrowser() { PostMessage(kWmCreateLoginBrowser, 0, 0); }
+
 std::shared_ptr<MainWindowBrowser> CTesselLauncherDlg::CreateNewsBrowser(bool useIE) {
   return MakeBrowser(kNewsBrowserArea, useIE);
 }
@@ -516,6 +518,14 @@ bool CTesselLauncherDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         result = 0;
         return true;
       }
+      case kWmCreateLoginBrowser:
+        // Posted by the opening: the window is shown by now; its first picture is painted before
+        // the browser loads.
+        if (!controller_) return false;
+        ::UpdateWindow(hwnd_);
+        controller_->CreateDueLoginBrowser();
+        result = 0;
+        return true;
       case kWmNavigationError:
         if (!controller_) return false;
         controller_->OnNavigationError(static_cast<int32_t>(wp), static_cast<intptr_t>(lp));

@@ -37,6 +37,7 @@ class CTesselLauncherDlg final : public CDialog, public MainWindowView, public M
   bool CreateTaskbarProgress() override;
   void PlaceTitleStatic() override;
   std::shared_ptr<MainWindowBrowser> CreateLoginBrowser(bool useIE) override;
+  void PostCreateLoginBrowser() override;
   void ShowMaintenancePanel(const std::u16string& text) override;
   void RestoreWindowPosition() override;
   void AddMinimizeBoxes() override;

@@ -133,7 +133,14 @@ bool MainWindowController::Open() {
   RefreshVersionDisplay();
   Parts().RefreshPlayerList();
   Parts().ShowTitleInformation();
-  if (!loginBrowser_) loginBrowser_ = view_.CreateLoginBrowser(useIE_);
+  if (!loginBrowser_) {
+    // Making the browser takes a while (the Internet Explorer control or the WebView2 runtime
+    // loads): it is made once the window is on the screen. Until then the login area keeps
+    // what is asked of it, so the opening runs in the same order and asks for the same page.
+    waitingLogin_ = std::make_shared<WaitingBrowser>();
+    loginBrowser_ = waitingLogin_;
+    view_.PostCreateLoginBrowser();
+  }
 
   WindowMode first = ModeUpdate;
   const int32_t s = state_.startState;
@@ -162,6 +169,22 @@ void MainWindowController::Destroy() {
   Parts().SavePlayerList();
   newsBrowser_.reset();
   loginBrowser_.reset();
+  waitingLogin_.reset();
+}
+
+void MainWindowController::CreateDueLoginBrowser() {
+  if (!waitingLogin_) return;
+  const std::shared_ptr<WaitingBrowser> waiting = std::move(waitingLogin_);
+  waitingLogin_.reset();
+  std::shared_ptr<MainWindowBrowser> made = view_.CreateLoginBrowser(useIE_);
+  if (loginBrowser_ != waiting) return;  // the area was given another browser meanwhile
+  loginBrowser_ = made;
+  if (made) {
+    waiting->HandOver(*made);
+  } else if (waiting->Navigated()) {
+    // No browser could be made: nothing was asked for after all, so nothing can time out.
+    view_.KillTimer(kTimerLoginResponse);
+  }
 }
 
 bool MainWindowController::LoginBrowserVisible() const { return loginBrowser_ && loginBrowser_->IsVisible(); }

@@ -14,6 +14,7 @@
 #include "ui/main_window/BrowserPort.h"
 #include "ui/main_window/MainWindowServices.h"
 #include "ui/main_window/MainWindowView.h"
+#include "ui/main_window/WaitingBrowser.h"
 
 namespace vlm {
 
@@ -39,6 +40,8 @@ enum MainWindowMessage : uint32_t {
   kWmStartBgm = 0xbe7,
   kWmUpdateFinished = 0xc35,
   kWmUpdateFailed = 0xc36,
+  // The window's own: the login browser is made once the window is on the screen.
+  kWmCreateLoginBrowser = 0x8001,  // WM_APP + 1
 };
 
 enum MainWindowTimer : int {
@@ -108,6 +111,9 @@ class MainWindowController {
   bool Open();
   // The window goes: stops the music, saves the player list.
   void Destroy();
+  // Makes the login browser that Open() left for after the first picture, and hands it what the
+  // window asked of the login area meanwhile, in order. Does nothing once done.
+  void CreateDueLoginBrowser();
 
   // One message of the window's table. `handled` is false for messages it does not know.
   intptr_t OnMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled);
@@ -172,6 +178,7 @@ class MainWindowController {
   std::u16string sharedText_;
   std::u16string windowTitle_;
   std::shared_ptr<MainWindowBrowser> loginBrowser_;
+  std::shared_ptr<WaitingBrowser> waitingLogin_;  // the login area until its browser is made
   std::shared_ptr<MainWindowBrowser> newsBrowser_;
 };
 

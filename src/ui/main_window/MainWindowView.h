@@ -31,6 +31,9 @@ class MainWindowView {
   virtual void PlaceTitleStatic() = 0;
   // The login area's browser (null when none can be made).
   virtual std::shared_ptr<MainWindowBrowser> CreateLoginBrowser(bool useIE) = 0;
+  // Posts the window a kWmCreateLoginBrowser, which it handles once it has been shown and painted
+  // by calling MainWindowController::CreateDueLoginBrowser().
+  virtual void PostCreateLoginBrowser() = 0;
   virtual void ShowMaintenancePanel(const std::u16string& text) = 0;
   virtual void RestoreWindowPosition() = 0;
   virtual void AddMinimizeBoxes() = 0;

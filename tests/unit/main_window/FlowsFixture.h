@@ -211,6 +211,7 @@ class FlowsTest : public ::testing::Test {
     device.isKnownDeviceId = [this](std::string_view id) { return !deviceId.empty() && id == deviceId; };
     flows = std::make_unique<MainWindowFlows>(*controller, view, panel, device);
     EXPECT_TRUE(controller->Open());
+    controller->CreateDueLoginBrowser();  // the message Open() posted, as the message loop delivers it
     return *controller;
   }
   FakeBrowser& Login() { return *view.loginBrowser; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <stdexcept>
 
@@ -77,9 +79,11 @@ class MainWindowTest : public ::testing::Test {
     controller->AttachParts(parts);
     return *controller;
   }
+  // Open(), then the message it posted, as the window's message loop delivers it.
   MainWindowController& Opened(MainWindowState state = {}) {
     auto& c = Make(std::move(state));
     EXPECT_TRUE(c.Open());
+    c.CreateDueLoginBrowser();
     return c;
   }
   std::vector<std::u16string> Boxes() const {
@@ -160,9 +164,10 @@ TEST_F(MainWindowTest, OpeningStepsInOrder) {
   dir.Write("launcher.ini", "[General]\r\nBrowserType=1\r\nPlayBGM=0\r\n");
   auto& c = Opened();
   const std::vector<std::string> expected = {"size",           "layout no banner", "tooltip click me",
-                                             "title static",   "browser ie",       "set timer 102 10000",
+                                             "title static",   "post browser",     "set timer 102 10000",
                                              "invalidate 255,229,656,573 erase",   "focus",
-                                             "taskbar none",   "restore position", "minimize boxes"};
+                                             "taskbar none",   "restore position", "minimize boxes",
+                                             "browser ie"};
   EXPECT_EQ(view.log, expected);
   EXPECT_EQ(view.notice, u"no online play yet");
   EXPECT_EQ(c.WindowTitle(), u"Valmora");
@@ -405,6 +410,52 @@ TEST_F(MainWindowTest, NavigationIsRefusedWithoutServiceOrBrowser) {
   controller->OnTimer(kTimerStartChecks);  // no browser: no check, no crash
   controller->OnNavigationComplete(LoginRootAddress() + u"x", kLoginArea);
   controller->OnNavigationError(200, kLoginArea);
+}
+
+// The opening posts itself the login browser's creation: the window is shown first, the opening
+// runs in its usual order meanwhile, and the browser then gets what was asked of the area.
+TEST_F(MainWindowTest, TheLoginBrowserIsMadeAfterTheOpeningAndGetsWhatWasAskedInOrder) {
+  MainWindowState ready;
+  ready.startState = 6;  // nobody registered: the first login page at once
+  auto& c = Make(ready);
+  ASSERT_TRUE(c.Open());
+  EXPECT_EQ(view.browserPosts, 1);
+  EXPECT_FALSE(view.Logged("browser default"));
+  EXPECT_TRUE(view.loginBrowser->requests.empty());
+  ASSERT_NE(c.LoginBrowser(), nullptr);  // the area answers while it waits
+  EXPECT_TRUE(view.timers.count(kTimerLoginResponse));
+  c.LoginBrowser()->Show(true);
+  c.LoginBrowser()->OpenExternal(u"https://example.invalid/");
+  EXPECT_TRUE(c.LoginBrowser()->IsVisible());
+
+  c.CreateDueLoginBrowser();
+  EXPECT_EQ(view.log.back(), "browser default");
+  EXPECT_EQ(c.LoginBrowser(), view.loginBrowser.get());
+  ASSERT_EQ(view.loginBrowser->requests.size(), 1u);
+  EXPECT_EQ(view.loginBrowser->requests[0].kind, PageLogin);
+  EXPECT_TRUE(view.loginBrowser->visible);
+  EXPECT_EQ(view.loginBrowser->opened, std::vector<std::u16string>{u"https://example.invalid/"});
+  EXPECT_TRUE(view.timers.count(kTimerLoginResponse));
+  // Once made, a second delivery makes nothing more.
+  c.CreateDueLoginBrowser();
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "browser default"), 1);
+
+  // Shown, then hidden again for the update before the browser came: it stays hidden.
+  view = FakeView();
+  auto& u = Make();
+  ASSERT_TRUE(u.Open());
+  u.LoginBrowser()->Show(true);
+  u.SetMode(ModeUpdate);
+  u.CreateDueLoginBrowser();
+  EXPECT_FALSE(view.loginBrowser->visible);
+
+  // A window that goes before the message comes makes no browser.
+  view = FakeView();
+  auto& gone = Make();
+  ASSERT_TRUE(gone.Open());
+  gone.Destroy();
+  gone.CreateDueLoginBrowser();
+  EXPECT_FALSE(view.Logged("browser default"));
 }
 
 TEST_F(MainWindowTest, StartChecks) {

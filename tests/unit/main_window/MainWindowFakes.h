@@ -62,6 +62,7 @@ class FakeView final : public MainWindowView {
   std::vector<uint64_t> pongs;
   std::shared_ptr<FakeBrowser> loginBrowser = std::make_shared<FakeBrowser>();
   bool makeBrowser = true;
+  int browserPosts = 0;
 
   void Log(const std::string& s) { log.push_back(s); }
   static std::string R(const Rect& r) {
@@ -83,6 +84,10 @@ class FakeView final : public MainWindowView {
     Log(std::string("browser ") + (useIE ? "ie" : "default"));
     if (!makeBrowser) return nullptr;
     return loginBrowser;
+  }
+  void PostCreateLoginBrowser() override {
+    Log("post browser");
+    ++browserPosts;
   }
   void ShowMaintenancePanel(const std::u16string& t) override {
     maintenance = t;

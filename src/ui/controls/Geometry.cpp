@@ -118,6 +118,12 @@ int MarkerLeft(int designRight, int markerOffsetX, uint32_t markerWidth) {
   return designRight + markerOffsetX - static_cast<int>(markerWidth);
 }
 
+int RowTextRight(int rowRight, bool showsMarker, int markerLeft, float sx) {
+  if (!showsMarker) return rowRight;
+  const int markerDeviceLeft = TruncToInt(static_cast<float>(markerLeft - 2) * sx);
+  return markerDeviceLeft < rowRight ? markerDeviceLeft : rowRight;
+}
+
 int ListRowHeight(int fontHeight) {
   if (fontHeight <= 0) return 0;
   return TruncToInt(static_cast<float>(fontHeight) * 1.5f);

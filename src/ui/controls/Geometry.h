@@ -66,6 +66,11 @@ Rect RowDesignRect(const Rect& row, float sx, float sy);
 // is drawn with the row's scale, so it ends at the row's right edge at every scale).
 int MarkerLeft(int designRight, int markerOffsetX, uint32_t markerWidth);
 
+// The right edge (device pixels) that a row's text may reach: two design units short of the
+// marker's left edge (design units, drawn with the scale `sx`) when the row shows the marker,
+// otherwise the row's right edge. A longer text ends in an ellipsis there.
+int RowTextRight(int rowRight, bool showsMarker, int markerLeft, float sx);
+
 // Row height of the multi-line list box: font height x 1.5. A negative (or zero) font height has
 // no row height of its own; the caller falls back to the control's font.
 int ListRowHeight(int fontHeight);

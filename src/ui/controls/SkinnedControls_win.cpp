@@ -301,9 +301,9 @@ void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
     oy = iconOffsetY + 1;
   }
 
-  if (markerImage.IsLoaded() && item->flag) {
-    drawAt(markerImage, MarkerLeft(design.right, markerOffsetX, markerImage.Width()), design.top + markerOffsetY);
-  }
+  const bool showsMarker = markerImage.IsLoaded() && item->flag;
+  const int markerLeft = showsMarker ? MarkerLeft(design.right, markerOffsetX, markerImage.Width()) : 0;
+  if (showsMarker) drawAt(markerImage, markerLeft, design.top + markerOffsetY);
   g->Flush(Gdiplus::FlushIntentionSync);
   g.reset();
 
@@ -315,10 +315,12 @@ void CMultiLineListBox::DrawItem(DRAWITEMSTRUCT* dis) {
   ::SetTextColor(dc, textColor);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  const int tx = row.left + TruncToInt(static_cast<float>(ox) * scaleX);
-  const int ty = row.top + TruncToInt(static_cast<float>(oy) * scaleY);
-  ::ExtTextOutW(dc, tx, ty, 0, nullptr, reinterpret_cast<const wchar_t*>(item->text.c_str()),
-                static_cast<UINT>(item->text.size()), nullptr);
+  // A text too long for the row ends in an ellipsis before the marker instead of running under it.
+  RECT text{row.left + TruncToInt(static_cast<float>(ox) * scaleX), row.top + TruncToInt(static_cast<float>(oy) * scaleY),
+            RowTextRight(row.right, showsMarker, markerLeft, scaleX), row.bottom};
+  if (text.right > text.left)
+    ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(item->text.c_str()), static_cast<int>(item->text.size()), &text,
+                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 // ---- placement ----

@@ -146,6 +146,11 @@ TEST(UiListBox, RowPicturesFitTheRowAtEveryDpi) {
       EXPECT_GE(selection.y, static_cast<float>(row.top) - 1.0f);
       const RectF marker = ImageDrawRect(MarkerLeft(design.right, 0, 20), design.top, 20, 14, s, s, 1.0f, 1.0f);
       EXPECT_NEAR(marker.x + marker.w, static_cast<float>(row.right), 1.5f);
+      // A row's text stops short of the marker it shows, and runs to the row's end without one.
+      const int textRight = RowTextRight(row.right, true, MarkerLeft(design.right, 0, 20), s);
+      EXPECT_LT(static_cast<float>(textRight), marker.x);
+      EXPECT_GE(static_cast<float>(textRight), marker.x - 3.0f * s);
+      EXPECT_EQ(RowTextRight(row.right, false, MarkerLeft(design.right, 0, 20), s), row.right);
     }
   }
 }

@@ -19,7 +19,11 @@ import vlmwine  # noqa: E402
 FAULTS = ["hang", "trickle", "trickle-headers", "reset", "huge", "redirect", "garbage", "untrusted", "wrongname"]
 # VLM_FAULTS=name,name runs only those (to look at one fault while working on it).
 if os.environ.get("VLM_FAULTS"):
-    FAULTS = [f for f in os.environ["VLM_FAULTS"].split(",") if f in FAULTS]
+    _picked = [f.strip() for f in os.environ["VLM_FAULTS"].split(",") if f.strip()]
+    _unknown = [f for f in _picked if f not in FAULTS]
+    if _unknown or not _picked:
+        raise SystemExit("VLM_FAULTS names no fault or unknown faults %s; known: %s" % (_unknown, ", ".join(FAULTS)))
+    FAULTS = _picked
 LIMIT = 10.0  # seconds a request may take from its start
 SLACK = 4.0   # the driver's polling and Wine's process starts on a loaded machine
 SERVICE_PORT = vlmwine._service_port()

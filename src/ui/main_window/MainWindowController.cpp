@@ -277,6 +277,11 @@ void MainWindowController::NavigateLoginBrowser(PageKind kind, const std::string
 }
 
 void MainWindowController::EndLauncherWindow() {
+  ending_ = true;
+  PostEnd();
+}
+
+void MainWindowController::PostEnd() {
   view_.KillTimer(kTimerLoginResponse);
   view_.PostQuit();
 }
@@ -291,16 +296,20 @@ void MainWindowController::RefreshVersionDisplay() {
 }
 
 void MainWindowController::StartGame(int initialData) {
+  // A window that is already ending starts nothing: the user closed it (or a failure ended it)
+  // while a request was in flight, whose wait still dispatches the window's messages.
+  if (ending_) return;
   if (loginBrowser_) loginBrowser_->Show(false);
   services_.StartGame(initialData, Parts().Selection());
   // The window ends whether or not the program started.
-  EndLauncherWindow();
+  PostEnd();
 }
 
 void MainWindowController::StartOffline() {
+  if (ending_) return;
   if (loginBrowser_) loginBrowser_->Show(false);
   services_.StartOffline(Parts().Selection());
-  EndLauncherWindow();
+  PostEnd();
 }
 
 void MainWindowController::OnClose() {

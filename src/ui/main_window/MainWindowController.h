@@ -159,6 +159,8 @@ class MainWindowController {
   void ShowPlayerControls(bool show);
   void StartUpdateProgram();
   void FirstLoginPage();
+  // Posts the quit after a program start (a later start is still taken, as before).
+  void PostEnd();
   void OnUpdateFinished(uintptr_t wParam);
   void StartChecks();
   MainWindowParts& Parts();
@@ -174,6 +176,7 @@ class MainWindowController {
   bool useIE_ = false;
   bool taskbarProgress_ = false;
   bool firstCheckDone_ = false;
+  bool ending_ = false;  // EndLauncherWindow has posted the quit: no program starts any more
   int32_t updateValue_ = 0;
   std::u16string sharedText_;
   std::u16string windowTitle_;

@@ -72,6 +72,21 @@ TEST_F(GameStartTest, RegisteredPlayerStartsWithTheEncodedSession) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// Once the window is ending (the user closed it, or a failure ended it, while a request was in
+// flight), a login result or a character request that still comes starts nothing.
+TEST_F(GameStartTest, NothingStartsOnceTheWindowIsEnding) {
+  Register({{"t0", 0, ""}});
+  Open();
+  panel.SelectPlayerRow(0);
+  controller->OnClose();
+  EXPECT_TRUE(view.quitPosted);
+  Result(Mode(2));
+  bool handled = false;
+  controller->OnMessage(kWmMakeCharacter, 0, 0, handled);
+  EXPECT_TRUE(games.empty());
+  EXPECT_TRUE(services.offline.empty());
+}
+
 TEST_F(GameStartTest, IgnoredResults) {
   Open();
   Result(Mode(2, u"NULL"));  // the page stays; no session either

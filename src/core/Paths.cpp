@@ -99,8 +99,14 @@ std::string WorkFolder() {
   const std::u16string ini = GameLocalFolder() + u"work.ini";
   const std::u16string value = Sys().ini->GetString(ini, u"Default", u"WorkPath", u"", 256);
   // A relocated work folder is used as it stands, no "/" added. It is converted to the ANSI code
-  // page like every other path here, so a folder name with Japanese characters still opens.
-  if (!value.empty()) return WideToNarrow(value);
+  // page like every other path here, so a folder name with Japanese characters still opens; a
+  // name outside the code page goes through its short (8.3) path. A folder with neither cannot be
+  // opened by the launcher's ANSI file calls: the documents work folder is used instead of a path
+  // with "?" in it, where every write would fail.
+  if (!value.empty()) {
+    NarrowFolder narrow = ToNarrowFolder(value);
+    if (narrow.kind != NarrowFolderKind::Unusable) return std::move(narrow.path);
+  }
   return GameDocumentsFolder() + "work/";
 }
 

@@ -127,6 +127,51 @@ TEST_F(DocumentsFolderTest, TheDocumentsFolderIsUsedOnlyThroughAPathThatConverts
   }
 }
 
+// work.ini's WorkPath (GetPrivateProfileStringW reads a Unicode file too, so any character can
+// come back) goes through the same conversion as the documents folder.
+class OneValueIni final : public IniPort {
+ public:
+  std::u16string workPath;
+  int GetInt(const std::u16string&, std::u16string_view, std::u16string_view, int d) override { return d; }
+  bool PutInt(const std::u16string&, std::u16string_view, std::u16string_view, int) override { return false; }
+  std::u16string GetString(const std::u16string& file, std::u16string_view section, std::u16string_view key,
+                           std::u16string_view d, size_t) override {
+    const bool workIni = file.size() >= 8 && file.compare(file.size() - 8, 8, u"work.ini") == 0;
+    return workIni && section == u"Default" && key == u"WorkPath" ? workPath : std::u16string(d);
+  }
+  bool PutString(const std::u16string&, std::u16string_view, std::u16string_view, std::u16string_view) override {
+    return false;
+  }
+};
+
+TEST_F(DocumentsFolderTest, ARelocatedWorkFolderIsUsedOnlyThroughAPathThatConvertsExactly) {
+  OneValueIni ini;
+  ScopedPort<IniPort> iniPort{&Platform::ini, &ini};
+  folders.personal = u"C:\\Users\\tester\\Documents";
+  const std::string documentsWork = GameDocumentsFolder() + "work/";
+  const std::u16string lossy = u"D:\\Zoé\\VLM work";
+  struct Case {
+    const char* name;
+    std::u16string workPath;
+    std::map<std::u16string, std::u16string> shortPaths;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"none", u"", {}, documentsWork},
+      {"exact, Japanese", u"D:\\ゲーム\\作業", {}, "D:\\\x83\x51\x81\x5b\x83\x80\\\x8d\xec\x8b\xc6"},
+      {"lossy, exact short path", lossy, {{lossy, u"D:\\ZO~1\\VLMWOR~1"}}, "D:\\ZO~1\\VLMWOR~1"},
+      {"lossy, no short path", lossy, {}, documentsWork},
+      {"lossy, short path lossy too", lossy, {{lossy, u"D:\\Zoé\\VLMWOR~1"}}, documentsWork},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ini.workPath = c.workPath;
+    folders.shortPaths = c.shortPaths;
+    EXPECT_EQ(WorkFolder(), c.folder);
+    EXPECT_EQ(WorkFolder().find('?'), std::string::npos);
+  }
+}
+
 TEST_F(DocumentsFolderTest, SilentModeDoesNotHideTheConversionBoxes) {
   fake.environment.vars[u"QWMPB7XNLHVS"] = u"1";
   folders.personal = u"C:\\Users\\Zoé\\Documents";

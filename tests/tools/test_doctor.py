@@ -209,11 +209,41 @@ class Doctor(unittest.TestCase):
         def launcher_ini(inst):
             inst.write(os.path.join(inst.title, "work", "launcher.ini"), b"[General]\r\nPlayBGM=on\r\n")
 
-        def forbidden_key(inst):
-            # Key 58 is on the list of keys no action may have; it goes to the second slot of CONVENIENCE.
-            text = inst.read_conf("KeyConfigFile.xml")
-            self.assertIn(FIRST_KEY, text)
-            inst.write_conf("KeyConfigFile.xml", text.replace(FIRST_KEY, FORBIDDEN_KEY, 1))
+        def key_edit(old, new, player=None):
+            def edit(inst):
+                text = inst.read_conf("KeyConfigFile.xml", player)
+                self.assertIn(old, text)
+                inst.write_conf("KeyConfigFile.xml", text.replace(old, new, 1), player)
+            return edit
+
+        # Key 58 is on the list of keys no action may have; it goes to the second slot of CONVENIENCE.
+        forbidden_key = key_edit(FIRST_KEY, FORBIDDEN_KEY)
+
+        def damaged_save_and_forbidden_key(inst):
+            inst.save(1, "--format", "12")
+            key_edit(FIRST_KEY, FORBIDDEN_KEY, player=1)(inst)
+
+        def listed_and_checked(inst, findings):
+            # Listed without a character, like any player its folders are checked.
+            self.assertEqual([f["en"] for f in findings if f["code"] == "listed"], ["Players listed: 1"])
+            self.assertIn("プレイヤー 1 【キャラ未作成】", [f for f in findings if f["code"] == "save-header-damaged"][0]["ja"])
+            self.assertEqual([f["subject"] for f in findings if f["code"] == "repair-would-change"],
+                             [inst.conf("KeyConfigFile.xml", player=1)])
+
+        def documents_outside_the_code_page(inst):
+            home = os.path.join(inst.root, "home é")
+            os.rename(inst.home, home)
+            inst.home = home
+
+        def nothing_checked_or_written(inst, findings):
+            # Start-up would end, so nothing of the user's is looked at, nor made in the current folder.
+            self.assertEqual({f["area"] for f in findings}, {"install", "work"})
+
+            def tree():
+                return sorted(os.path.join(d, n) for d, dirs, files in os.walk(inst.root) for n in dirs + files)
+            before = tree()
+            self.assertEqual(inst.doctor("--repair").returncode, 1)
+            self.assertEqual(tree(), before)
 
         cases = [
             ("key that may not be assigned", forbidden_key, None, "repair-would-change", 1),
@@ -227,7 +257,8 @@ class Doctor(unittest.TestCase):
             ("duplicate player number", lambda inst: inst.player_list(list_text([1, 1])), None, "duplicate-number", 1),
             ("player number outside 1 to 9", lambda inst: inst.player_list(list_text([1, 12])), None,
              "number-out-of-range", 1),
-            ("damaged save header", lambda inst: inst.save(1, "--format", "12"), None, "save-header-damaged", 1),
+            ("damaged save header", damaged_save_and_forbidden_key, None, ("save-header-damaged", "repair-would-change"),
+             1, listed_and_checked),
             ("short save data", lambda inst: open(os.path.join(inst.title, "Players", "00", "save", "bin",
                                                                "system.bin"), "r+b").truncate(32767), None,
              "save-unreadable", 1),
@@ -241,19 +272,29 @@ class Doctor(unittest.TestCase):
              "value-ignored", 1),
             ("launcher-wide key configuration missing", lambda inst: os.remove(inst.conf("KeyConfigFile.xml")), None,
              "missing", 0),
+            ("newer game's window settings", key_edit(b'<WindowsConfig>\n\t\t<param name="Version" value="16"/>',
+                                                      b'<WindowsConfig>\n\t\t<param name="Version" value="17"/>'),
+             None, "window-settings-newer", 0),
+            ("Documents folder outside the code page", documents_outside_the_code_page, None, "documents-unusable", 1,
+             nothing_checked_or_written),
             ("relocated work folder without a separator", work_ini_without_separator, None, "relocated-no-separator", 1),
             ("launcher.ini value that is not a number", launcher_ini, None, "launcher-ini-value", 1),
         ]
-        for what, damage, user, code, status in cases:
+        # (what, damage, user, the finding or findings it must give, exit status[, a further check])
+        for what, damage, user, codes, status, *check in cases:
             with self.subTest(what):
+                codes = (codes,) if isinstance(codes, str) else codes
                 inst = self.copy()
                 damage(inst)
                 got, findings = self.findings(inst, user=user or USER)
-                self.assertIn(code, [f["code"] for f in findings], findings)
+                for code in codes:
+                    self.assertIn(code, [f["code"] for f in findings], findings)
                 self.assertEqual(got, status, [f for f in findings if f["level"] == "problem"])
-                if status and code != "folder-missing":
+                if status and codes != ("folder-missing",):
                     problems = [f for f in findings if f["level"] == "problem"]
-                    self.assertTrue(all(f["code"] == code for f in problems), problems)
+                    self.assertTrue(all(f["code"] in codes for f in problems), problems)
+                for further in check:
+                    further(inst, findings)
 
     def test_credentials_never_appear(self):
         inst = self.copy()

@@ -1,6 +1,8 @@
 """vlmtool.exe doctor under Wine, as a player or the support desk runs it from the launcher's
 folder: a prefix with a registered player, the report in code page 932 on the console, the JSON
-in UTF-8, and a damaged save header found with exit status 1."""
+in UTF-8, and a damaged save header found with exit status 1; a Documents folder whose name is
+outside code page 932 used through its short name."""
+import codecs
 import json
 import os
 import subprocess
@@ -14,6 +16,12 @@ import vlmwine  # noqa: E402
 from road import Road, windows_path  # noqa: E402
 
 TOKEN = "TOKEN-0123456789abcdef"
+SHELL_FOLDERS = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer"
+
+
+def doctor(wine, *args):
+    return subprocess.run(wine._cmd("vlmtool.exe", ("doctor",) + args), cwd=wine.launcher_dir, env=wine.env,
+                          capture_output=True, timeout=120)
 
 
 class DoctorUnderWine(unittest.TestCase):
@@ -28,8 +36,7 @@ class DoctorUnderWine(unittest.TestCase):
         cls.wine.close()
 
     def doctor(self, *args):
-        return subprocess.run(self.wine._cmd("vlmtool.exe", ("doctor",) + args), cwd=self.wine.launcher_dir,
-                              env=self.wine.env, capture_output=True, timeout=120)
+        return doctor(self.wine, *args)
 
     def test_report_for_a_registered_player(self):
         r = self.doctor()
@@ -41,9 +48,8 @@ class DoctorUnderWine(unittest.TestCase):
         self.assertNotIn(TOKEN, text)
         # The player's own configuration files are not there yet: notes, not problems.
         report = json.loads(self.doctor("--json").stdout.decode("utf-8"))
-        problems = [f for f in report["findings"] if f["level"] == "problem"]
-        self.assertEqual(r.returncode, 1 if problems else 0, problems)
-        self.assertEqual(report["status"], r.returncode)
+        self.assertEqual([f for f in report["findings"] if f["level"] == "problem"], [])
+        self.assertEqual((r.returncode, report["status"]), (0, 0))
         self.assertIn("player", [f["code"] for f in report["findings"]])
         # vlmtool.exe carries the launcher's input lists, so the key repair rules are checked.
         self.assertNotIn("no-lists", [f["code"] for f in report["findings"]])
@@ -60,9 +66,46 @@ class DoctorUnderWine(unittest.TestCase):
             self.assertEqual(r.returncode, 1)
             damaged = [f for f in report["findings"] if f["code"] == "save-header-damaged"]
             self.assertEqual([f["subject"] for f in damaged], ["Player 2"])
+            # Listed without a character, as the launcher shows it, and its folders looked at.
+            self.assertIn("Players listed: 2", [f["en"] for f in report["findings"]])
+            self.assertTrue(any(f["en"].startswith("(player 2 Conf) ") for f in report["findings"]), report["findings"])
         finally:
             os.remove(save)
             vlmwine.write_bytes(self.road.player_list_file(), listing)
+
+
+class DocumentsFolderOutsideTheCodePage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = vlmwine.WineSession()
+        Road(cls.wine).seed(players=[(TOKEN, "勇者ヴァル")])
+        # The user's Documents folder, files and all, moved to a name with "é", as Explorer leaves both
+        # shell-folder keys when a user moves it.
+        user_dir = os.path.join(cls.wine.prefix, "drive_c", "users", cls.wine.user)
+        os.rename(os.path.join(user_dir, "Documents"), os.path.join(user_dir, "Documents é"))
+        value = "C:\\\\users\\\\%s\\\\Documents é" % cls.wine.user
+        reg = "Windows Registry Editor Version 5.00\r\n\r\n" + "".join(
+            '[%s\\%s]\r\n"Personal"="%s"\r\n\r\n' % (SHELL_FOLDERS, key, value)
+            for key in ("User Shell Folders", "Shell Folders"))
+        reg_file = os.path.join(cls.wine.root, "documents.reg")
+        with open(reg_file, "wb") as f:
+            f.write(codecs.BOM_UTF16_LE + reg.encode("utf-16-le"))
+        r = cls.wine.run_wine(["regedit", "/s", reg_file])
+        assert r.returncode == 0, r
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def test_short_name_is_noted_and_the_files_are_found_through_it(self):
+        r = doctor(self.wine, "--json")
+        findings = json.loads(r.stdout.decode("utf-8"))["findings"]
+        self.assertEqual([f for f in findings if f["level"] == "problem"], [])
+        self.assertEqual(r.returncode, 0)
+        note = [f for f in findings if f["code"] == "documents-short-path"]
+        self.assertEqual([(f["level"], f["subject"]) for f in note],
+                         [("note", "C:\\users\\%s\\Documents é" % self.wine.user)], findings)
+        self.assertIn("player", [f["code"] for f in findings])
 
 
 if __name__ == "__main__":

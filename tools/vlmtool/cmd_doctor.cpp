@@ -27,6 +27,7 @@
 #include "playerdata/PlayerDataHooks.h"
 #include "playerdata/PlayerList.h"
 #include "playerdata/SaveData.h"
+#include "playerdata/SaveFiles.h"
 #include "playerdata/UserName.h"
 #include "system/OneDrive.h"
 
@@ -289,7 +290,16 @@ ConfigCheck CheckConfigFile(Report& r, const std::string& folder, const char* lo
       if (const vlm::XmlNode* window = vlm::XmlFirstChildElement(root, "WindowsConfig"))
         vlm::XmlFindParamInt(window, "param", vlm::kWindowSettingNames[vlm::win::Version], windowVersion);
       check.version = std::to_string(version) + "/" + std::to_string(windowVersion);
-      if (version > vlm::kKeyConfigVersion || windowVersion > vlm::kWindowsConfigVersion)
+      // A newer game's window settings are kept as read, with their version and the params this
+      // launcher does not know, whatever becomes of the key assignments.
+      if (windowVersion > vlm::kWindowsConfigVersion)
+        r.Add(Level::Note, "config", "window-settings-newer", subject,
+              std::string(logical) + " のウィンドウ設定（WindowsConfig）はこのランチャーより新しい版（" +
+                  std::to_string(windowVersion) + "）です。ランチャーはその設定をそのまま残します。",
+              std::string(logical) + " holds window settings (WindowsConfig) of a newer version (" +
+                  std::to_string(windowVersion) +
+                  ") than this launcher knows: the launcher keeps those settings as they are.");
+      if (version > vlm::kKeyConfigVersion)
         check.state = FileState::Newer;
       else if (version < vlm::kKeyConfigOldestRead)
         check.state = FileState::TooOld;
@@ -371,6 +381,15 @@ PlayerCheck CheckPlayers(Report& r) {
           "The player list is damaged (no Valmora/PlayerList).");
     return out;
   }
+  // Which players are listed, and with which name, is the launcher's own reading of the list and
+  // their save data (the file is there, so nothing is written); the checks below only tell why a
+  // registered player is not among them.
+  vlm::PlayerListManager list;
+  if (!list.Load()) {
+    r.Add(Level::Problem, "players", "list-damaged", Shown(path), "プレイヤーリストを読めません。登録されたプレイヤーは表示されません。",
+          "The player list cannot be read: no registered player is shown.");
+    return out;
+  }
   r.Add(Level::Ok, "players", "list-opens", Shown(path), "このユーザーの鍵でプレイヤーリストを開けます。",
         "This user's key opens the player list.");
 
@@ -389,58 +408,62 @@ PlayerCheck CheckPlayers(Report& r) {
   }
 
   std::vector<int> seen;
-  int listed = 0;
   for (const auto& p : stored->players) {
-    const std::string who = "Player " + std::to_string(p.number);
+    const std::string number = std::to_string(p.number);
+    const std::string who = "Player " + number;
     if (p.number < 1 || p.number > vlm::kPlayerSlots) {
       r.Add(Level::Problem, "players", "number-out-of-range", who,
-            "プレイヤー番号 " + std::to_string(p.number) + " は 1～9 の外にあり、無視されます。",
-            "Player number " + std::to_string(p.number) + " is outside 1 to 9 and is ignored.");
+            "プレイヤー番号 " + number + " は 1～9 の外にあり、無視されます。",
+            "Player number " + number + " is outside 1 to 9 and is ignored.");
       continue;
     }
     if (std::find(seen.begin(), seen.end(), p.number) != seen.end()) {
       r.Add(Level::Problem, "players", "duplicate-number", who,
-            "プレイヤー番号 " + std::to_string(p.number) + " が二度登録されています。二つ目は表示されません。",
-            "Player number " + std::to_string(p.number) + " is registered twice; the second is not shown.");
+            "プレイヤー番号 " + number + " が二度登録されています。二つ目は表示されません。",
+            "Player number " + number + " is registered twice; the second is not shown.");
       continue;
     }
     seen.push_back(p.number);
     const int slot = p.number - 1;
+    int row = 0;
+    while (row < list.Count() && list.Slot(row) != slot) ++row;
+    if (row < list.Count()) {
+      out.folders.push_back(slot);
+      if (list.Entries()[row].damagedSave) {
+        const std::string shown = "プレイヤー " + number + " 【" + vlm::Utf16ToUtf8(vlm::kNoCharacterName) + "】";
+        r.Add(Level::Problem, "players", "save-header-damaged", who,
+              "プレイヤー " + number + " のセーブデータのヘッダーが壊れていて、キャラクターを読めません。一覧には「" + shown +
+                  "」と表示され、そこから削除できます。",
+              "Player " + number + "'s save data header is damaged: the character cannot be read. The list shows \"" +
+                  shown + "\", and the player can be deleted there.");
+        continue;
+      }
+      const std::string name = vlm::Utf16ToUtf8(list.CharacterName(row));
+      r.Add(Level::Ok, "players", "player", who,
+            "プレイヤー " + number + ": " + name + "（トークン " + std::to_string(p.token.size()) + " バイト）",
+            "Player " + number + ": " + name + " (token " + std::to_string(p.token.size()) + " bytes)");
+      continue;
+    }
+    // Not listed: why the launcher could not take the save data, or left the player out.
     const std::string save = vlm::PlayerFolder(slot) + "save/bin/system.bin";
-    auto image = vlm::Sys().files->ReadFile(save);
-    const std::string token = "token " + std::to_string(p.token.size()) + " bytes";
-    if (!image || image->size() < vlm::savedata::kSize) {
+    const bool exists = vlm::Sys().files->Exists(save);
+    const auto head = exists ? vlm::CurrentSaveFilePort().ReadHeadForUpdate(save, vlm::savedata::kSize) : std::nullopt;
+    if (!head || head->size() < vlm::savedata::kSize) {
+      const std::string ja = !exists ? "がなく"
+                             : !head ? "を読み書きできる形で開けず（読み取り専用か、ほかのプログラムが使用中）"
+                                     : "が短すぎて";
+      const std::string en = !exists ? "is missing"
+                             : !head ? "cannot be opened for reading and writing (read-only, or in use)"
+                                     : "is too short";
       r.Add(Level::Problem, "players", "save-unreadable", who,
-            "プレイヤー " + std::to_string(p.number) + " のセーブデータ（system.bin）が" + (image ? "短すぎて" : "なく") +
-                "読めません。このプレイヤーは一覧に表示されません。",
-            "Player " + std::to_string(p.number) + "'s save data (system.bin) is " + (image ? "too short" : "missing") +
-                ": the player is not listed.");
-      continue;
+            "プレイヤー " + number + " のセーブデータ（system.bin）" + ja + "読めません。このプレイヤーは一覧に表示されません。",
+            "Player " + number + "'s save data (system.bin) " + en + ": the player is not listed.");
+    } else if (list.SaveData().Buffer(slot)[vlm::savedata::kHideFlagOffset] != 0) {
+      r.Add(Level::Note, "players", "hidden", who, "プレイヤー " + number + " は非表示に設定されています。",
+            "Player " + number + " is set to hidden.");
     }
-    image->resize(vlm::savedata::kSize);
-    vlm::ScrambleBytesKeyed(image->data(), image->data(), image->size(), vlm::UserNameKey());
-    const vlm::SaveDataSummary s = vlm::ReadSaveDataSummary(image->data(), image->size());
-    if (s.formatMark != vlm::savedata::kFormatMark || s.validMark != vlm::savedata::kValidMark) {
-      r.Add(Level::Problem, "players", "save-header-damaged", who,
-            "プレイヤー " + std::to_string(p.number) +
-                " のセーブデータのヘッダーが壊れています。このプレイヤーは表示されず、番号 " + std::to_string(p.number) +
-                " の枠はふさがったままです。",
-            "Player " + std::to_string(p.number) + "'s save data header is damaged: the player is not listed and "
-                "slot " + std::to_string(p.number) + " stays blocked.");
-      continue;
-    }
-    if (s.hideFlag != 0) {
-      r.Add(Level::Note, "players", "hidden", who, "プレイヤー " + std::to_string(p.number) + " は非表示に設定されています。",
-            "Player " + std::to_string(p.number) + " is set to hidden.");
-      continue;
-    }
-    ++listed;
-    out.folders.push_back(slot);
-    const std::string name = vlm::Utf16ToUtf8(vlm::ListedCharacterName(image->data()));
-    r.Add(Level::Ok, "players", "player", who,
-          "プレイヤー " + std::to_string(p.number) + ": " + name + "（トークン " + std::to_string(p.token.size()) + " バイト）",
-          "Player " + std::to_string(p.number) + ": " + name + " (" + token + ")");
   }
+  const int listed = list.Count();
   r.Add(Level::Ok, "players", "listed", "", "一覧に表示されるプレイヤー: " + std::to_string(listed) + " 人",
         "Players listed: " + std::to_string(listed));
   return out;
@@ -625,6 +648,103 @@ void RepairFolder(Repairer& rep, vlm::GameConfig& config, int folder, FileState 
   }
 }
 
+// ---- the current user's files -------------------------------------------------------------------
+
+// What start-up checks first: a Documents folder path that does not convert to the code page
+// exactly is used through its short path, and one without such a path ends the start.
+bool CheckDocumentsFolder(Report& r) {
+  const std::u16string docs = vlm::Sys().shellFolders->Folder(vlm::ShellFolder::Personal).value_or(u"");
+  const vlm::NarrowFolder narrow = vlm::ToNarrowFolder(docs);
+  const std::string shown = vlm::Utf16ToUtf8(docs);
+  switch (narrow.kind) {
+    case vlm::NarrowFolderKind::Exact:
+      return true;
+    case vlm::NarrowFolderKind::ShortPath:
+      r.Add(Level::Note, "work", "documents-short-path", shown,
+            "ドキュメント フォルダーのパス（" + shown + "）に日本語の文字コードで表せない文字があります。ランチャーは起動のたびに"
+                "「wcstombs_s Failed」を表示し、そのあと短い名前 " + Shown(narrow.path) + " でファイルを読み書きします。",
+            "The Documents folder's path (" + shown + ") has characters outside the Japanese code page: at every start "
+                "the launcher shows \"wcstombs_s Failed\", then keeps its files there through the short path " +
+                Shown(narrow.path) + ".");
+      return true;
+    case vlm::NarrowFolderKind::Unusable:
+      break;
+  }
+  r.Add(Level::Problem, "work", "documents-unusable", shown,
+        "ドキュメント フォルダーのパス（" + shown + "）に日本語の文字コードで表せない文字があり、短い名前でも表せないため、"
+            "ランチャーは起動できません（終了コード 19）。フォルダー名を変えるか、ドキュメント フォルダーの場所を変えてください。"
+            "このユーザーのファイルは調べていません。",
+        "The Documents folder's path (" + shown + ") has characters outside the Japanese code page and no short path "
+            "without them: the launcher cannot start (exit code 19). Rename the folder, or move the Documents folder. "
+            "This user's files are not checked.");
+  return false;
+}
+
+// The work folder, the player list, every profile folder's configuration files, the graphics ini
+// and the key repairs; with repair, the configuration files mended.
+void CheckUserFiles(Report& report, bool repair) {
+  const std::string work = vlm::WorkFolder();
+  CheckWorkFolder(report, work);
+  const PlayerCheck players = CheckPlayers(report);
+
+  std::vector<int> folders = {vlm::kLauncherWideFolder};
+  folders.insert(folders.end(), players.folders.begin(), players.folders.end());
+  struct FolderState {
+    FileState env, keys;
+  };
+  std::vector<FolderState> states;
+  for (int folder : folders) {
+    FileState env = FileState::Missing, keys = FileState::Missing;
+    for (bool offline : {false, true}) {
+      const std::string base = vlm::PlayerFolder(folder) + (offline ? "save/OfflineConf/" : "save/Conf/");
+      const std::string where = offline ? " OfflineConf" : " Conf";
+      if (folder < 0)
+        report.SetLabel("（共通" + where + "）", "(launcher-wide" + where + ") ");
+      else
+        report.SetLabel("（プレイヤー " + std::to_string(folder + 1) + where + "）",
+                        "(player " + std::to_string(folder + 1) + where + ") ");
+      for (const char* logical : kConfigFiles) {
+        const ConfigCheck c = CheckConfigFile(report, base, logical);
+        if (offline) continue;
+        if (std::string(logical) == vlm::kEnvironmentOptionFile) env = c.state;
+        if (std::string(logical) == vlm::kKeyConfigFile) keys = c.state;
+        if (c.state == FileState::Missing && std::string(logical) != vlm::kPadButtonCaptionFile)
+          // The launcher makes a missing file itself (the first-run tool for the environment file).
+          report.Add(Level::Note, "config", "missing", Shown(base) + logical,
+                     std::string(logical) + " がありません。次の起動でランチャーが既定の設定で作ります。",
+                     std::string(logical) + " is missing: the launcher makes it with the defaults at its next start.");
+      }
+    }
+    report.SetLabel("", "");
+    states.push_back({env, keys});
+  }
+  CheckGraphicsIni(report, work);
+
+  vlm::GameConfig config;
+  config.LoadKeyboardPresets();
+  config.LoadPadPresets();
+  config.LoadMousePresets();
+  const bool haveLists = config.LoadInputCommonList(config.inputCommonListResource) &&
+                         config.LoadInputIgnoreList(config.inputIgnoreListResource);
+  std::vector<bool> keysNeedRepair;
+  for (int folder : folders)
+    keysNeedRepair.push_back(haveLists && IsFile(vlm::GameConfig::ConfFile(folder, vlm::kKeyConfigFile)) &&
+                             KeysRepairWouldChange(config, folder, nullptr) > 0);
+  CheckKeys(report, config, haveLists, folders);
+
+  if (repair) {
+    Repairer rep(report, config, BackupFolder(work));
+    for (size_t i = 0; i < folders.size(); ++i)
+      RepairFolder(rep, config, folders[i], states[i].env, states[i].keys, keysNeedRepair[i]);
+    if (rep.Any())
+      report.Add(Level::Ok, "repair", "backup", Shown(rep.backup()), "変更前のファイルの保存先: " + Shown(rep.backup()),
+                 "The files as they were are kept in " + Shown(rep.backup()));
+    else
+      report.Add(Level::Ok, "repair", "nothing", "", "修復の必要な設定ファイルはありませんでした。",
+                 "No configuration file needed a repair.");
+  }
+}
+
 // ---- output -------------------------------------------------------------------------------------
 
 std::string JsonString(const std::string& s) {
@@ -716,66 +836,9 @@ int Doctor(const Args& args) {
 
   Report report;
   CheckInstallation(report);
-  const std::string work = vlm::WorkFolder();
-  CheckWorkFolder(report, work);
-  const PlayerCheck players = CheckPlayers(report);
-
-  std::vector<int> folders = {vlm::kLauncherWideFolder};
-  folders.insert(folders.end(), players.folders.begin(), players.folders.end());
-  struct FolderState {
-    FileState env, keys;
-  };
-  std::vector<FolderState> states;
-  for (int folder : folders) {
-    FileState env = FileState::Missing, keys = FileState::Missing;
-    for (bool offline : {false, true}) {
-      const std::string base = vlm::PlayerFolder(folder) + (offline ? "save/OfflineConf/" : "save/Conf/");
-      const std::string where = offline ? " OfflineConf" : " Conf";
-      if (folder < 0)
-        report.SetLabel("（共通" + where + "）", "(launcher-wide" + where + ") ");
-      else
-        report.SetLabel("（プレイヤー " + std::to_string(folder + 1) + where + "）",
-                        "(player " + std::to_string(folder + 1) + where + ") ");
-      for (const char* logical : kConfigFiles) {
-        const ConfigCheck c = CheckConfigFile(report, base, logical);
-        if (offline) continue;
-        if (std::string(logical) == vlm::kEnvironmentOptionFile) env = c.state;
-        if (std::string(logical) == vlm::kKeyConfigFile) keys = c.state;
-        if (c.state == FileState::Missing && std::string(logical) != vlm::kPadButtonCaptionFile)
-          // The launcher makes a missing file itself (the first-run tool for the environment file).
-          report.Add(Level::Note, "config", "missing", Shown(base) + logical,
-                     std::string(logical) + " がありません。次の起動でランチャーが既定の設定で作ります。",
-                     std::string(logical) + " is missing: the launcher makes it with the defaults at its next start.");
-      }
-    }
-    report.SetLabel("", "");
-    states.push_back({env, keys});
-  }
-  CheckGraphicsIni(report, work);
-
-  vlm::GameConfig config;
-  config.LoadKeyboardPresets();
-  config.LoadPadPresets();
-  config.LoadMousePresets();
-  const bool haveLists = config.LoadInputCommonList(config.inputCommonListResource) &&
-                         config.LoadInputIgnoreList(config.inputIgnoreListResource);
-  std::vector<bool> keysNeedRepair;
-  for (int folder : folders)
-    keysNeedRepair.push_back(haveLists && IsFile(vlm::GameConfig::ConfFile(folder, vlm::kKeyConfigFile)) &&
-                             KeysRepairWouldChange(config, folder, nullptr) > 0);
-  CheckKeys(report, config, haveLists, folders);
-
-  if (o.Has("--repair")) {
-    Repairer rep(report, config, BackupFolder(work));
-    for (size_t i = 0; i < folders.size(); ++i)
-      RepairFolder(rep, config, folders[i], states[i].env, states[i].keys, keysNeedRepair[i]);
-    if (rep.Any())
-      report.Add(Level::Ok, "repair", "backup", Shown(rep.backup()), "変更前のファイルの保存先: " + Shown(rep.backup()),
-                 "The files as they were are kept in " + Shown(rep.backup()));
-    else
-      report.Add(Level::Ok, "repair", "nothing", "", "修復の必要な設定ファイルはありませんでした。",
-                 "No configuration file needed a repair.");
-  }
+  // The launcher ends its start-up before any per-user file is touched when the Documents folder
+  // has no usable path; the rest would only look relative to the current folder.
+  if (CheckDocumentsFolder(report)) CheckUserFiles(report, o.Has("--repair"));
 
   const int status = report.HasProblems() ? 1 : 0;
   std::string out;

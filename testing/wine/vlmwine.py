@@ -274,6 +274,20 @@ class WineSession:
         path = exe if os.path.isabs(exe) or exe in ("cmd", "reg", "regedit") else os.path.join(self.launcher_dir, exe)
         return ["wine", path] + list(args)
 
+    def set_documents_folder(self, windows_path):
+        """Names `windows_path` as the user's Documents folder in both shell-folder keys, as
+        Explorer leaves them when a user moves the folder (the folder itself is the caller's)."""
+        value = windows_path.replace("\\", "\\\\")
+        key = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer"
+        reg = "Windows Registry Editor Version 5.00\r\n\r\n" + "".join(
+            '[%s\\%s]\r\n"Personal"="%s"\r\n\r\n' % (key, sub, value)
+            for sub in ("User Shell Folders", "Shell Folders"))
+        reg_file = os.path.join(self.root, "documents.reg")
+        with open(reg_file, "wb") as f:
+            f.write(b"\xff\xfe" + reg.encode("utf-16-le"))
+        r = self.run_wine(["regedit", "/s", reg_file])
+        assert r.returncode == 0, r
+
     def run_wine(self, argv, cwd=None, timeout=60, env=None):
         e = dict(self.env)
         e.update(env or {})

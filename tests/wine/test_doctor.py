@@ -2,7 +2,6 @@
 folder: a prefix with a registered player, the report in code page 932 on the console, the JSON
 in UTF-8, and a damaged save header found with exit status 1; a Documents folder whose name is
 outside code page 932 used through its short name."""
-import codecs
 import json
 import os
 import subprocess
@@ -16,7 +15,6 @@ import vlmwine  # noqa: E402
 from road import Road, windows_path  # noqa: E402
 
 TOKEN = "TOKEN-0123456789abcdef"
-SHELL_FOLDERS = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer"
 
 
 def doctor(wine, *args):
@@ -83,15 +81,7 @@ class DocumentsFolderOutsideTheCodePage(unittest.TestCase):
         # shell-folder keys when a user moves it.
         user_dir = os.path.join(cls.wine.prefix, "drive_c", "users", cls.wine.user)
         os.rename(os.path.join(user_dir, "Documents"), os.path.join(user_dir, "Documents é"))
-        value = "C:\\\\users\\\\%s\\\\Documents é" % cls.wine.user
-        reg = "Windows Registry Editor Version 5.00\r\n\r\n" + "".join(
-            '[%s\\%s]\r\n"Personal"="%s"\r\n\r\n' % (SHELL_FOLDERS, key, value)
-            for key in ("User Shell Folders", "Shell Folders"))
-        reg_file = os.path.join(cls.wine.root, "documents.reg")
-        with open(reg_file, "wb") as f:
-            f.write(codecs.BOM_UTF16_LE + reg.encode("utf-16-le"))
-        r = cls.wine.run_wine(["regedit", "/s", reg_file])
-        assert r.returncode == 0, r
+        cls.wine.set_documents_folder("C:\\users\\%s\\Documents é" % cls.wine.user)
 
     @classmethod
     def tearDownClass(cls):

@@ -1,7 +1,6 @@
 """A documents folder whose name has a character outside the Japanese code page ("é"): the
 launcher says the name does not convert, and then keeps its files in that very folder through
 the folder's short (8.3) name, never in a folder with "?" in place of the character."""
-import codecs
 import glob
 import os
 import sys
@@ -10,7 +9,6 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "testing", "wine"))
 import vlmwine  # noqa: E402
 
-SHELL_FOLDERS = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer"
 
 
 class DocumentsFolderOutsideTheCodePage(unittest.TestCase):
@@ -23,16 +21,7 @@ class DocumentsFolderOutsideTheCodePage(unittest.TestCase):
         cls.docs = os.path.join(user_dir, cls.folder_name)
         os.makedirs(cls.docs)
         windows_path = "C:\\users\\%s\\%s" % (cls.wine.user, cls.folder_name)
-        # Both shell-folder keys name the folder, as Explorer leaves them when a user moves it.
-        value = windows_path.replace("\\", "\\\\")
-        reg = "Windows Registry Editor Version 5.00\r\n\r\n"
-        for key in ("User Shell Folders", "Shell Folders"):
-            reg += '[%s\\%s]\r\n"Personal"="%s"\r\n\r\n' % (SHELL_FOLDERS, key, value)
-        reg_file = os.path.join(cls.wine.root, "documents.reg")
-        with open(reg_file, "wb") as f:
-            f.write(codecs.BOM_UTF16_LE + reg.encode("utf-16-le"))
-        r = cls.wine.run_wine(["regedit", "/s", reg_file])
-        assert r.returncode == 0, r
+        cls.wine.set_documents_folder(windows_path)
 
     @classmethod
     def tearDownClass(cls):

@@ -35,12 +35,12 @@ std::optional<std::string> ExactAnsi(const std::u16string& text) {
   return ansi;
 }
 
-std::u16string DocumentsFolderWide() { return Sys().shellFolders->Folder(ShellFolder::Personal).value_or(u""); }
-
 // What the C library's wide-to-multibyte conversion reports for a character the code page lacks.
 constexpr int kIllegalSequence = 42;
 
 }  // namespace
+
+std::u16string DocumentsFolderWide() { return Sys().shellFolders->Folder(ShellFolder::Personal).value_or(u""); }
 
 NarrowFolder ToNarrowFolder(const std::u16string& folder) {
   if (auto exact = ExactAnsi(folder)) return {NarrowFolderKind::Exact, std::move(*exact)};

@@ -25,6 +25,8 @@ struct NarrowFolder {
   std::string path;  // empty when unusable
 };
 NarrowFolder ToNarrowFolder(const std::u16string& folder);
+// The user's documents folder as the shell names it (empty when it names none).
+std::u16string DocumentsFolderWide();
 
 // At start-up, before any per-user file is touched: when the documents folder does not convert
 // exactly, shows the conversion box, and when no short path helps either, also tells the user

@@ -652,8 +652,8 @@ void RepairFolder(Repairer& rep, vlm::GameConfig& config, int folder, FileState 
 
 // What start-up checks first: a Documents folder path that does not convert to the code page
 // exactly is used through its short path, and one without such a path ends the start.
-bool CheckDocumentsFolder(Report& r) {
-  const std::u16string docs = vlm::Sys().shellFolders->Folder(vlm::ShellFolder::Personal).value_or(u"");
+bool ReportDocumentsFolder(Report& r) {
+  const std::u16string docs = vlm::DocumentsFolderWide();
   const vlm::NarrowFolder narrow = vlm::ToNarrowFolder(docs);
   const std::string shown = vlm::Utf16ToUtf8(docs);
   switch (narrow.kind) {
@@ -838,7 +838,7 @@ int Doctor(const Args& args) {
   CheckInstallation(report);
   // The launcher ends its start-up before any per-user file is touched when the Documents folder
   // has no usable path; the rest would only look relative to the current folder.
-  if (CheckDocumentsFolder(report)) CheckUserFiles(report, o.Has("--repair"));
+  if (ReportDocumentsFolder(report)) CheckUserFiles(report, o.Has("--repair"));
 
   const int status = report.HasProblems() ? 1 : 0;
   std::string out;

@@ -174,8 +174,7 @@ void MainWindowController::Destroy() {
 
 void MainWindowController::CreateDueLoginBrowser() {
   if (!waitingLogin_) return;
-  const std::shared_ptr<WaitingBrowser> waiting = std::move(waitingLogin_);
-  waitingLogin_.reset();
+  const std::shared_ptr<WaitingBrowser> waiting = std::move(waitingLogin_);  // leaves it empty
   std::shared_ptr<MainWindowBrowser> made = view_.CreateLoginBrowser(useIE_);
   if (loginBrowser_ != waiting) return;  // the area was given another browser meanwhile
   loginBrowser_ = made;
